@@ -1,0 +1,36 @@
+// Layout of a dictionary: a 16-byte header, the key slots of every
+// character in index order, then the preview records.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace glyphora {
+
+inline constexpr std::size_t header_size = 16;
+
+struct DicHeader {
+    std::uint8_t base = 0;         // 1 GB, 2 Big5
+    std::uint8_t max_key_len = 0;  // width of every key slot
+    std::uint8_t wildkey = 0;      // wildcard key symbol
+    std::uint16_t preview_len = 0; // bytes of preview records
+};
+
+// The 16 stored bytes: base, width, wildkey, preview_len high then low
+// byte, eleven reserved zero bytes.
+std::array<std::uint8_t, header_size> encode_header(const DicHeader& header);
+DicHeader decode_header(const std::uint8_t bytes[header_size]);
+
+// Key text of a slot: its bytes up to the first NUL, or the whole slot.
+inline std::size_t key_text_length(const char* slot, std::size_t width) {
+    const void* nul = std::memchr(slot, 0, width);
+    return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - slot) : width;
+}
+
+// True for a logical byte that the stored form cannot hold: 0x0D is dropped
+// and 0x1A ends the data when the file is read back.
+inline bool unstorable_byte(std::uint8_t byte) { return byte == 0x0D || byte == 0x1A; }
+
+}  // namespace glyphora

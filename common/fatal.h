@@ -1,0 +1,27 @@
+// A condition that ends a program run: the one message for standard error
+// and the exit code. Thrown where it is found, caught by the program's run
+// function, which flushes what was already written and reports it.
+#pragma once
+
+#include <string>
+
+#include "text_stream.h"
+
+namespace glyphora {
+
+struct Fatal {
+    int exit_code;
+    std::string message;
+};
+
+[[noreturn]] inline void fail(int exit_code, std::string message) {
+    throw Fatal{exit_code, std::move(message)};
+}
+
+// Writes a message to standard error under the stream rule.
+void write_message(int err_fd, const std::string& message);
+
+// Message for a failed write to standard output.
+std::string write_error_message(int error);
+
+}  // namespace glyphora

@@ -1,0 +1,176 @@
+#include "text_stream.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace glyphora {
+
+TextReader make_reader(int fd) {
+    TextReader in;
+    in.fd = fd;
+    in.buf.resize(stream_block_size);
+    return in;
+}
+
+namespace {
+
+// Applies the reading rule to buf[from, end): cuts at the first 0x1A and
+// squeezes out every 0x0D. Returns the new end.
+std::size_t apply_read_rule(TextReader& in, std::size_t from, std::size_t end) {
+    char* data = in.buf.data();
+    if (void* sub = std::memchr(data + from, 0x1A, end - from)) {
+        end = static_cast<std::size_t>(static_cast<char*>(sub) - data);
+        in.at_end = true;
+    }
+    char* cr = static_cast<char*>(std::memchr(data + from, 0x0D, end - from));
+    if (cr == nullptr) {
+        return end;
+    }
+    char* w = cr;
+    const char* r = cr + 1;
+    const char* stop = data + end;
+    while (r < stop) {
+        const char* next = static_cast<const char*>(std::memchr(r, 0x0D, stop - r));
+        const char* chunk_end = next ? next : stop;
+        std::memmove(w, r, chunk_end - r);
+        w += chunk_end - r;
+        r = next ? next + 1 : stop;
+    }
+    return static_cast<std::size_t>(w - data);
+}
+
+// Refills the buffer after the unread bytes; false when nothing more comes.
+bool fill(TextReader& in) {
+    if (in.pos > 0) {
+        std::memmove(in.buf.data(), in.buf.data() + in.pos, in.end - in.pos);
+        in.end -= in.pos;
+        in.pos = 0;
+    }
+    while (!in.at_end) {
+        if (in.buf.size() - in.end < stream_block_size / 2) {
+            in.buf.resize(in.end + stream_block_size);
+        }
+        const ssize_t got = ::read(in.fd, in.buf.data() + in.end, in.buf.size() - in.end);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            in.error = errno;
+            in.at_end = true;
+            break;
+        }
+        if (got == 0) {
+            in.at_end = true;
+            break;
+        }
+        const std::size_t old_end = in.end;
+        in.end = apply_read_rule(in, old_end, old_end + static_cast<std::size_t>(got));
+        if (in.end > old_end) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::size_t read_bytes(TextReader& in, void* dst, std::size_t n) {
+    char* out = static_cast<char*>(dst);
+    std::size_t done = 0;
+    while (done < n) {
+        if (in.pos == in.end && !fill(in)) break;
+        const std::size_t take = std::min(n - done, in.end - in.pos);
+        std::memcpy(out + done, in.buf.data() + in.pos, take);
+        in.pos += take;
+        done += take;
+    }
+    return done;
+}
+
+bool read_line(TextReader& in, std::string& line) {
+    line.clear();
+    for (;;) {
+        const char* start = in.buf.data() + in.pos;
+        const std::size_t avail = in.end - in.pos;
+        if (const void* nl = std::memchr(start, '\n', avail)) {
+            const std::size_t take = static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1;
+            line.append(start, take);
+            in.pos += take;
+            return true;
+        }
+        line.append(start, avail);
+        in.pos = in.end;
+        if (!fill(in)) {
+            if (in.error != 0) {
+                line.clear();
+                return false;
+            }
+            return !line.empty();
+        }
+    }
+}
+
+TextWriter make_writer(int fd) {
+    TextWriter out;
+    out.fd = fd;
+    out.buf.resize(2 * stream_block_size);
+    return out;
+}
+
+namespace {
+
+void write_all(TextWriter& out, const char* data, std::size_t n) {
+    while (n > 0 && out.error == 0) {
+        const ssize_t put = ::write(out.fd, data, n);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            out.error = errno;
+            return;
+        }
+        data += put;
+        n -= static_cast<std::size_t>(put);
+    }
+}
+
+void drain(TextWriter& out) {
+    write_all(out, out.buf.data(), out.len);
+    out.len = 0;
+}
+
+// Room for at least one byte more than needed, so a 0x0D 0x0A pair always fits.
+void append_raw(TextWriter& out, const char* data, std::size_t n) {
+    while (n > 0) {
+        if (out.len + 1 >= out.buf.size()) drain(out);
+        const std::size_t take = std::min(n, out.buf.size() - out.len - 1);
+        std::memcpy(out.buf.data() + out.len, data, take);
+        out.len += take;
+        data += take;
+        n -= take;
+    }
+}
+
+}  // namespace
+
+void write_text(TextWriter& out, const void* data, std::size_t n) {
+    if (out.error != 0) return;
+    const char* p = static_cast<const char*>(data);
+    const char* stop = p + n;
+    while (p < stop) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', stop - p));
+        if (nl == nullptr) {
+            append_raw(out, p, stop - p);
+            break;
+        }
+        append_raw(out, p, nl - p);
+        if (out.len + 2 > out.buf.size()) drain(out);
+        out.buf[out.len++] = '\r';
+        out.buf[out.len++] = '\n';
+        p = nl + 1;
+    }
+    if (out.len >= stream_block_size) drain(out);
+}
+
+bool flush(TextWriter& out) {
+    if (out.error == 0) drain(out);
+    out.len = 0;
+    return out.error == 0;
+}
+
+}  // namespace glyphora

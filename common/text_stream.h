@@ -1,0 +1,48 @@
+// The text-mode stream rule that every byte stream of the suite follows:
+// reading drops every 0x0D and ends the data at the first 0x1A; writing
+// stores each 0x0A as 0x0D 0x0A. Both sides work in large blocks.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace glyphora {
+
+inline constexpr std::size_t stream_block_size = 64 * 1024;
+
+struct TextReader {
+    int fd = -1;
+    std::vector<char> buf;  // logical bytes, the rule already applied
+    std::size_t pos = 0;    // first unread byte of buf
+    std::size_t end = 0;    // one past the last logical byte of buf
+    bool at_end = false;    // real end of file, a 0x1A, or a read error
+    int error = 0;          // errno of a failed read, 0 if none
+};
+
+TextReader make_reader(int fd);
+
+// Up to n logical bytes into dst; fewer only at the end of the data.
+std::size_t read_bytes(TextReader& in, void* dst, std::size_t n);
+
+// The next line, up to and including its 0x0A, of any length; a last line
+// without 0x0A is delivered as it is. False at the end of the data or after
+// a read error (in.error tells which), with nothing delivered.
+bool read_line(TextReader& in, std::string& line);
+
+struct TextWriter {
+    int fd = -1;
+    std::vector<char> buf;
+    std::size_t len = 0;
+    int error = 0;  // errno of the first failed write; later writes are dropped
+};
+
+TextWriter make_writer(int fd);
+
+void write_text(TextWriter& out, const void* data, std::size_t n);
+inline void write_text(TextWriter& out, const std::string& s) { write_text(out, s.data(), s.size()); }
+
+// Writes what is buffered; false if any write so far failed.
+bool flush(TextWriter& out);
+
+}  // namespace glyphora

@@ -1,0 +1,61 @@
+#!/bin/sh
+# A short tour of the suite on the sample data in data/. Output that holds
+# Chinese text is shown through iconv, so a UTF-8 terminal can read it.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+bin="$top/${BUILD:-build}"
+data="$top/data"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+tabulon="$bin/tabulon/tabulon"
+
+step() { printf '\n== %s\n' "$*"; }
+
+# Shows the first keyed slots of a dictionary: index, key text, character.
+# Logical bytes are recovered by dropping the stored 0x0D bytes.
+show_dict() {
+  tr -d '\r' < "$1" | od -An -v -tu1 | tr -s ' ' '\n' | sed '/^$/d' | awk -v limit="$2" -v layout="$3" '
+    { b[n++] = $1 }
+    END {
+      base = b[0]; w = b[1]; plen = b[3] * 256 + b[4]
+      slots = (base == 1) ? 6768 : 13094
+      printf "base %d (%s), key width %d, wildkey %d, preview %d bytes\n", base, base == 1 ? "GB" : "Big5", w, b[2], plen
+      shown = 0
+      for (i = 0; i < slots && shown < limit; i++) {
+        o = 16 + i * w; key = ""
+        for (k = 0; k < w && b[o + k] != 0; k++) key = key sprintf("%c", b[o + k])
+        if (key == "") continue
+        if (base == 1) { lead = 176 + int(i / 94); trail = 161 + i % 94 }
+        else if (i < 5401) { lead = 164 + int(i / 157); c = i % 157; trail = c < 63 ? 64 + c : 98 + c }
+        else { j = i - 5401; r = int(j / 157); c = j % 157
+               if (layout == "hk") { if (c < 94) { lead = 198 + r; trail = 161 + c } else { lead = 199 + r; trail = 64 + c - 94 } }
+               else { lead = 201 + r; trail = c < 63 ? 64 + c : 98 + c } }
+        printf "  slot %5d  %-8s %c%c\n", i, key, lead, trail
+        shown++
+      }
+    }'
+}
+
+step "Compile the pinyin table (GB, key width 6)"
+echo "\$ tabulon -mg -k6 < data/pinyin-gb.tab > pinyin.dic"
+"$tabulon" -mg -k6 < "$data/pinyin-gb.tab" > "$work/pinyin.dic"
+ls -l "$work/pinyin.dic" | awk '{print $5 " bytes"}'
+show_dict "$work/pinyin.dic" 8 eten | iconv -f GB2312 -t UTF-8
+
+step "Compile the Wubi table, with its one-letter preview section"
+echo "\$ tabulon -mg < data/wubi-gb.tab > wubi.dic"
+"$tabulon" -mg < "$data/wubi-gb.tab" > "$work/wubi.dic"
+show_dict "$work/wubi.dic" 6 eten | iconv -f GB2312 -t UTF-8
+
+step "Compile the Cangjie table in both Big5 orders"
+echo "\$ tabulon -mb -k5 < data/cangjie-big5.tab > cangjie.dic"
+"$tabulon" -mb -k5 < "$data/cangjie-big5.tab" > "$work/cangjie.dic"
+show_dict "$work/cangjie.dic" 6 eten | iconv -f BIG5 -t UTF-8
+echo "\$ tabulon -mh -k5 < data/cangjie-big5.tab > cangjie-hk.dic"
+"$tabulon" -mh -k5 < "$data/cangjie-big5.tab" > "$work/cangjie-hk.dic"
+cmp -l "$work/cangjie.dic" "$work/cangjie-hk.dic" | wc -l | awk '{print "  the two differ in " $1 " bytes, all in level 2"}'
+
+step "A table with an error"
+printf '%s\n' "\$ printf 'BEGINDICTIONARY\\nab\\\\9 x\\n' | tabulon -mg"
+printf 'BEGINDICTIONARY\nab\\9 x\n' | "$tabulon" -mg > /dev/null || echo "  exit code $?"

@@ -1,0 +1,71 @@
+#include "options.h"
+
+#include <climits>
+
+namespace glyphora::tabulon {
+
+namespace {
+
+// The number at the start of the text, as C's atoi reads it: white space,
+// an optional sign, then digits up to the first other byte; no digits give
+// 0. Values too large for any key width are held at a large bound.
+long leading_number(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (value < 1000000) value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+bool parse_options(const std::vector<std::string>& args, TabulonOptions& options) {
+    if (args.empty()) return false;
+    for (const std::string& arg : args) {
+        if (arg.size() < 2 || arg[0] != '-') return false;
+        const char third = arg.size() > 2 ? arg[2] : '\0';
+        switch (arg[1]) {
+        case 'm':
+            if (third == 'g') {
+                options.mode = CompileMode::gb;
+            } else if (third == 'b') {
+                options.mode = CompileMode::eten_big5;
+            } else if (third == 'h') {
+                options.mode = CompileMode::hk_big5;
+            } else {
+                return false;
+            }
+            break;
+        case 'k':
+            options.max_key_len = leading_number(arg.substr(2));
+            break;
+        case 'w':
+            options.wildkey = static_cast<std::uint8_t>(third);
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+const std::string& usage_text() {
+    static const std::string text =
+        "\t<<Convert Chinese Character Input Table into Dictionary Format>>\n"
+        "Usage:\ttabulon [-m[g,b,h]] -kkey_len [-wsymbol] < infile > outfile\n"
+        "      \t-k for maximum input key length;\n"
+        "      \t-w for wildkey symbol (defaults is ?);\n"
+        "      \t-m[g,b,h]  g for GB;\tb for ETen Big5;\n"
+        "      \t           h for HongKong Big5 (defaults GB).\n"
+        "VERSION 1.0\tGlyphora developers\n";
+    return text;
+}
+
+}  // namespace glyphora::tabulon

@@ -1,0 +1,202 @@
+#include "table_compiler.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "char_codes.h"
+#include "fatal.h"
+#include "key_escape.h"
+
+namespace glyphora::tabulon {
+
+namespace {
+
+std::string hex_byte(std::uint8_t byte) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", byte);
+    return text;
+}
+
+bool big5_mode(CompileMode mode) { return mode != CompileMode::gb; }
+
+bool valid_big5_trail(std::uint8_t trail) {
+    return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE);
+}
+
+}  // namespace
+
+TabulonContext make_context(const TabulonOptions& options) {
+    TabulonContext ctx;
+    ctx.options = options;
+    ctx.width = static_cast<std::size_t>(options.max_key_len);
+    const std::size_t count = big5_mode(options.mode) ? big5_slot_count : gb_slot_count;
+    try {
+        ctx.slots.assign(count * ctx.width, '\0');
+    } catch (const std::bad_alloc&) {
+        fail(1, "Unable to alloc memory for WuBi Code!\n");
+    }
+    return ctx;
+}
+
+bool acceptable_pair(CompileMode mode, std::uint8_t lead, std::uint8_t trail) {
+    if (mode == CompileMode::gb) return lead >= 0xB0 && trail >= 0xA1;
+    const int code = lead * 256 + trail;
+    if (code < 0xA440 || code > 0xF9FE) return false;
+    if (code >= 0xC67F && code <= 0xC93F) {
+        // Between the end of level 1 and the start of ETen level 2. These
+        // codes have no ETen slot (their ETen index is that of a level-1
+        // character), but in the HK layout those with a real trail byte are
+        // the first rows of level 2.
+        return mode == CompileMode::hk_big5 && valid_big5_trail(trail);
+    }
+    return true;
+}
+
+int slot_of(CompileMode mode, std::uint8_t lead, std::uint8_t trail) {
+    int index;
+    int count;
+    if (mode == CompileMode::gb) {
+        index = gb_index(lead, trail);
+        count = gb_slot_count;
+    } else {
+        index = big5_index(lead, trail, mode == CompileMode::hk_big5 ? Big5Layout::hk : Big5Layout::eten);
+        count = big5_slot_count;
+    }
+    return index >= 0 && index < count ? index : -1;
+}
+
+namespace {
+
+// The key bytes of a slot or record: width bytes of the line from the start
+// of the decoded key, 0 at and beyond the end of the line.
+void copy_key_bytes(const TabulonContext& ctx, const char* key, const char* line_end, char* dst) {
+    const std::size_t avail = static_cast<std::size_t>(line_end - key);
+    const std::size_t take = std::min(ctx.width, avail);
+    std::memcpy(dst, key, take);
+    std::memset(dst + take, 0, ctx.width - take);
+}
+
+void place_character(TabulonContext& ctx, const char* key, const char* line_end, bool unstorable,
+                     std::uint8_t lead, std::uint8_t trail) {
+    if (ctx.section == Section::preview) {
+        if (ctx.preview_len >= preview_cap) {
+            ++ctx.dropped_records;
+            return;
+        }
+        char* record = ctx.dic_pre.data() + ctx.preview_len;
+        copy_key_bytes(ctx, key, line_end, record);
+        record[ctx.width] = static_cast<char>(lead);
+        record[ctx.width + 1] = static_cast<char>(trail);
+        ctx.preview_len = static_cast<std::uint16_t>(ctx.preview_len + ctx.width + 2);
+        if (unstorable && ctx.unstorable_preview_line < 0) ctx.unstorable_preview_line = ctx.line_number;
+        return;
+    }
+    const int slot = slot_of(ctx.options.mode, lead, trail);
+    if (slot < 0) return;
+    copy_key_bytes(ctx, key, line_end, ctx.slots.data() + slot * ctx.width);
+    if (unstorable) {
+        ctx.unstorable_slots[slot] = ctx.line_number;
+    } else if (!ctx.unstorable_slots.empty()) {
+        ctx.unstorable_slots.erase(slot);
+    }
+}
+
+bool is_white(std::uint8_t byte) { return byte == 0x20 || (byte >= 0x09 && byte <= 0x0D); }
+
+}  // namespace
+
+void compile_line(TabulonContext& ctx, std::string& line) {
+    ++ctx.line_number;
+    char* const start = line.data();
+    // The line's text ends at its first 0x00 byte, if it holds one.
+    const void* nul = std::memchr(start, '\0', line.size());
+    char* const end = nul ? static_cast<char*>(const_cast<void*>(nul)) : start + line.size();
+
+    char* p = start;
+    while (p < end && static_cast<std::uint8_t>(*p) <= 0x1F) ++p;
+    if (p == end || *p == '#' || *p == '*') return;
+
+    char* const key = p;
+    while (p < end && static_cast<std::uint8_t>(*p) >= 0x21 && static_cast<std::uint8_t>(*p) <= 0x7F) ++p;
+    if (p == end) fail(2, "Error at line " + std::to_string(ctx.line_number) + "\n");
+    *p = '\0';
+    char* value = p + 1;
+
+    switch (ctx.section) {
+    case Section::head:
+        if (std::strcmp(key, "BEGINPREVIEW") == 0) {
+            ctx.section = Section::preview;
+            try {
+                ctx.dic_pre.assign(preview_buffer_size, '\0');
+            } catch (const std::bad_alloc&) {
+                fail(1, "Unable to alloc Mem for dicPre!\n");
+            }
+            ctx.has_preview = true;
+        } else if (std::strcmp(key, "BEGINDICTIONARY") == 0) {
+            ctx.section = Section::dictionary;
+        }
+        return;
+    case Section::preview:
+        if (std::strcmp(key, "BEGINDICTIONARY") == 0) {
+            ctx.section = Section::dictionary;
+            return;
+        }
+        break;
+    case Section::dictionary:
+        break;
+    }
+
+    unescape_key(key, ctx.line_number);
+    const std::size_t key_len = std::strlen(key);
+    const bool unstorable = std::memchr(key, 0x0D, key_len) || std::memchr(key, 0x1A, key_len);
+
+    p = value;
+    while (p < end && is_white(static_cast<std::uint8_t>(*p))) ++p;
+    while (p < end) {
+        if (p + 1 == end) break;
+        const auto lead = static_cast<std::uint8_t>(p[0]);
+        const auto trail = static_cast<std::uint8_t>(p[1]);
+        p += 2;
+        if (!acceptable_pair(ctx.options.mode, lead, trail)) continue;
+        place_character(ctx, key, end, unstorable, lead, trail);
+        while (p < end && static_cast<std::uint8_t>(*p) < 0x80) ++p;
+    }
+}
+
+DicHeader dictionary_header(const TabulonContext& ctx) {
+    DicHeader header;
+    header.base = big5_mode(ctx.options.mode) ? 2 : 1;
+    header.max_key_len = static_cast<std::uint8_t>(ctx.width);
+    header.wildkey = ctx.options.wildkey;
+    header.preview_len = ctx.preview_len;
+    return header;
+}
+
+void check_storable(const TabulonContext& ctx) {
+    long line = ctx.unstorable_preview_line;
+    for (const auto& [slot, slot_line] : ctx.unstorable_slots) {
+        if (line < 0 || slot_line < line) line = slot_line;
+    }
+    if (line >= 0) {
+        fail(1, "Key at line " + std::to_string(line) +
+                    " holds the byte 0x0D or 0x1A, which a dictionary file cannot store\n");
+    }
+    if (unstorable_byte(ctx.options.wildkey)) {
+        fail(1, "Wildkey symbol " + hex_byte(ctx.options.wildkey) + " cannot be stored in a dictionary file\n");
+    }
+    if (unstorable_byte(ctx.preview_len / 256) || unstorable_byte(ctx.preview_len % 256)) {
+        fail(1, "Preview section length " + std::to_string(ctx.preview_len) +
+                    " cannot be stored in a dictionary file; add or remove one preview entry\n");
+    }
+}
+
+void write_dictionary(const TabulonContext& ctx, TextWriter& out) {
+    const auto header = encode_header(dictionary_header(ctx));
+    write_text(out, header.data(), header.size());
+    write_text(out, ctx.slots.data(), ctx.slots.size());
+    if (ctx.has_preview) write_text(out, ctx.dic_pre.data(), ctx.preview_len);
+}
+
+}  // namespace glyphora::tabulon

@@ -1,0 +1,13 @@
+// The table compiler as a function: arguments after the program name, the
+// environment, and the three standard streams; returns the exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace glyphora::tabulon {
+
+int run_tabulon(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd,
+                int err_fd);
+
+}  // namespace glyphora::tabulon

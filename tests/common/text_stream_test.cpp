@@ -1,0 +1,97 @@
+#include "text_stream.h"
+
+#include <gtest/gtest.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "run_program.h"
+
+using namespace glyphora;
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& stored) {
+    const int fd = memory_file(stored);
+    TextReader in = make_reader(fd);
+    std::vector<std::string> lines;
+    std::string line;
+    while (read_line(in, line)) lines.push_back(line);
+    ::close(fd);
+    return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(TextStream, ReadingRule) {
+    const struct {
+        std::string stored;
+        Lines lines;
+    } cases[] = {
+        {"", {}},
+        {"ab\r\ncd\r\n", {"ab\n", "cd\n"}},
+        {"a\rb\n", {"ab\n"}},                       // a lone 0x0D is dropped too
+        {"ab\ncd", {"ab\n", "cd"}},                  // last line without 0x0A
+        {"ab\n\x1A" "cd\n", {"ab\n"}},               // 0x1A ends the data
+        {"ab\x1A" "cd\n", {"ab"}},
+        {"\x1A", {}},
+        {"\r\r\r", {}},
+        {std::string("a\0b\n", 4), {std::string("a\0b\n", 4)}},  // NUL is kept, users stop at it
+        {"\n\n", {"\n", "\n"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lines_of(c.stored), c.lines) << c.stored;
+}
+
+TEST(TextStream, LongLinesAreWholeAcrossBlocks) {
+    const std::string longline(3 * stream_block_size + 17, 'x');
+    std::string crlf;
+    for (std::size_t i = 0; i < 200000; ++i) crlf += (i % 7 == 0) ? '\r' : 'y';
+    const Lines got = lines_of(longline + "\r\n" + crlf + "\nz");
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0], longline + "\n");
+    EXPECT_EQ(got[1].size(), 200000 - (200000 + 6) / 7 + 1);
+    EXPECT_EQ(got[1].find('\r'), std::string::npos);
+    EXPECT_EQ(got[2], "z");
+}
+
+TEST(TextStream, ReadBytesStopsAtSubstitute) {
+    const int fd = memory_file(std::string("\x01\r\n\x02\r\x03\x1A\x04", 8));
+    TextReader in = make_reader(fd);
+    char buf[16];
+    EXPECT_EQ(read_bytes(in, buf, 16), 4u);
+    EXPECT_EQ(std::string(buf, 4), std::string("\x01\n\x02\x03", 4));
+    EXPECT_EQ(read_bytes(in, buf, 16), 0u);
+    ::close(fd);
+}
+
+TEST(TextStream, WritingRule) {
+    const int fd = memory_file("");
+    TextWriter out = make_writer(fd);
+    std::string big(stream_block_size * 2 + 5, '\n');
+    write_text(out, "a\nb\r", 4);
+    write_text(out, big);
+    ASSERT_TRUE(flush(out));
+    const std::string stored = read_whole_fd(fd);
+    EXPECT_EQ(stored.substr(0, 5), "a\r\nb\r");
+    EXPECT_EQ(stored.size(), 5 + 2 * big.size());
+    ::close(fd);
+}
+
+TEST(TextStream, WriteFailureIsReported) {
+    const int fd = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    TextWriter out = make_writer(fd);
+    write_text(out, std::string(10, 'x'));
+    EXPECT_FALSE(flush(out));
+    EXPECT_EQ(out.error, ENOSPC);
+    ::close(fd);
+}
+
+TEST(TextStream, ReadErrorIsReported) {
+    TextReader in = make_reader(-1);
+    std::string line;
+    EXPECT_FALSE(read_line(in, line));
+    EXPECT_EQ(in.error, EBADF);
+}
+
+}  // namespace

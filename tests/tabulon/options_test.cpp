@@ -1,0 +1,79 @@
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include "tabulon_test_support.h"
+
+namespace {
+
+using glyphora::tabulon::usage_text;
+
+TEST(TabulonOptions, UsageText) {
+    EXPECT_EQ(usage_text(),
+              "\t<<Convert Chinese Character Input Table into Dictionary Format>>\n"
+              "Usage:\ttabulon [-m[g,b,h]] -kkey_len [-wsymbol] < infile > outfile\n"
+              "      \t-k for maximum input key length;\n"
+              "      \t-w for wildkey symbol (defaults is ?);\n"
+              "      \t-m[g,b,h]  g for GB;\tb for ETen Big5;\n"
+              "      \t           h for HongKong Big5 (defaults GB).\n"
+              "VERSION 1.0\tGlyphora developers\n");
+}
+
+// Each command line against an empty table: the failure it gives, or the
+// header of the dictionary it writes (base, width, wildkey) and its size.
+TEST(TabulonOptions, CommandLines) {
+    const std::string usage = stored(usage_text());
+    const std::string range = "max_key_len is limited on [4,8]\r\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;  // empty: success
+        int base = 0, width = 0, wildkey = 0;
+        std::size_t size = 0;
+    } cases[] = {
+        {{}, usage},
+        {{"x"}, usage},
+        {{"-q"}, usage},
+        {{"-"}, usage},
+        {{"-m"}, usage},
+        {{"-mx"}, usage},
+        {{"-k", "6"}, usage},
+        {{"-mg", "mb"}, usage},
+        {{"-k3", "-mx"}, usage},  // the usage comes before any range check
+        {{"-k3"}, range},
+        {{"-k9"}, range},
+        {{"-kx"}, range},
+        {{"-k"}, range},
+        {{"-k-4"}, range},
+        {{"-k99999999999999999999"}, range},
+        {{"-mg"}, "", 1, 4, '?', 27088},
+        {{"-mgb"}, "", 1, 4, '?', 27088},
+        {{"-mb"}, "", 2, 4, '?', 52392},
+        {{"-mh", "-k8"}, "", 2, 8, '?', 104768},
+        {{"-mb", "-mg"}, "", 1, 4, '?', 27088},
+        {{"-k 5"}, "", 1, 5, '?', 16 + 6768 * 5},
+        {{"-k+6xyz"}, "", 1, 6, '?', 16 + 6768 * 6},
+        {{"-k9", "-k4"}, "", 1, 4, '?', 27088},
+        {{"-w"}, "", 1, 4, 0, 27088},
+        {{"-w*x"}, "", 1, 4, '*', 27088},
+        {{"-w\xFF"}, "", 1, 4, 0xFF, 27088},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = tabulon(c.args, "");
+        std::string line;
+        for (const auto& a : c.args) line += "[" + a + "]";
+        EXPECT_EQ(r.err, c.err) << line;
+        if (!c.err.empty()) {
+            EXPECT_EQ(r.code, 1) << line;
+            EXPECT_EQ(r.out, "") << line;
+            continue;
+        }
+        EXPECT_EQ(r.code, 0) << line;
+        ASSERT_EQ(r.out.size(), c.size) << line;
+        EXPECT_EQ(std::uint8_t(r.out[0]), c.base) << line;
+        EXPECT_EQ(std::uint8_t(r.out[1]), c.width) << line;
+        EXPECT_EQ(std::uint8_t(r.out[2]), c.wildkey) << line;
+        EXPECT_EQ(r.out.find_first_not_of('\0', 3), std::string::npos) << line;
+    }
+}
+
+}  // namespace

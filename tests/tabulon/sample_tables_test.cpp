@@ -1,0 +1,72 @@
+// The shipped sample tables, compiled as a user would, with the keys of
+// known characters checked against the tables' own lines.
+#include <gtest/gtest.h>
+
+#include "tabulon_test_support.h"
+
+namespace {
+
+std::string compile_sample(const std::string& file, const std::vector<std::string>& args) {
+    const RunResult r = tabulon(args, read_file(std::string(GLYPHORA_DATA_DIR) + "/" + file));
+    EXPECT_EQ(r.code, 0) << file;
+    EXPECT_EQ(r.err, "") << file;
+    std::string logical;
+    for (char c : r.out)
+        if (c != '\r') logical += c;
+    return logical;
+}
+
+std::string key_text(const std::string& dict, int index) {
+    const int width = std::uint8_t(dict[1]);
+    const std::string slot = dict.substr(16 + std::size_t(index) * width, width);
+    return slot.substr(0, slot.find('\0'));
+}
+
+TEST(SampleTables, PinyinGb) {
+    const std::string dict = compile_sample("pinyin-gb.tab", {"-mg", "-k6"});
+    ASSERT_EQ(dict.size(), 16u + 6768 * 6);
+    const struct {
+        int index;
+        const char* key;
+    } known[] = {{0, "a"}, {17, "an"}, {3619, "zhong"}, {935, "guo"}, {2298, "ren"}};
+    for (const auto& k : known) EXPECT_EQ(key_text(dict, k.index), k.key) << k.index;
+}
+
+TEST(SampleTables, CangjieBig5BothLayouts) {
+    const std::string eten = compile_sample("cangjie-big5.tab", {"-mb", "-k5"});
+    const std::string hk = compile_sample("cangjie-big5.tab", {"-mh", "-k5"});
+    ASSERT_EQ(eten.size(), 16u + 13094 * 5);
+    ASSERT_EQ(hk.size(), eten.size());
+    EXPECT_EQ(eten[0], 2);
+    EXPECT_EQ(hk[0], 2);
+    // Level 1 lies alike in both: 0xA4E9 (sun) and 0xA9FA (bright).
+    for (const std::string* d : {&eten, &hk}) {
+        EXPECT_EQ(key_text(*d, 135), "a");
+        EXPECT_EQ(key_text(*d, 937), "ab");
+    }
+    // Level 2, 0xCCCC "aa", 0xD9A6 "aaph", 0xE9BA "aayf": other slots in each layout.
+    const struct {
+        int eten, hk;
+        const char* key;
+    } level2[] = {{5978, 6386, "aa"}, {7981, 8389, "aaph"}, {10513, 10921, "aayf"}};
+    for (const auto& k : level2) {
+        EXPECT_EQ(key_text(eten, k.eten), k.key);
+        EXPECT_EQ(key_text(hk, k.hk), k.key);
+    }
+}
+
+TEST(SampleTables, WubiWithPreview) {
+    const std::string dict = compile_sample("wubi-gb.tab", {"-mg"});
+    const std::size_t tables_end = 16 + 6768 * 4;
+    const std::size_t preview_len = std::uint8_t(dict[3]) * 256 + std::uint8_t(dict[4]);
+    ASSERT_EQ(dict.size(), tables_end + preview_len);
+    EXPECT_EQ(preview_len % 6, 0u);
+    EXPECT_GE(preview_len / 6, 20u);
+    // First preview record: "a" and the code of its character, as in the table.
+    EXPECT_EQ(dict.substr(tables_end, 6), bytes("a\0\xB9\xA4\xB9\xA4", 6));
+    EXPECT_EQ(key_text(dict, 849), "aaaa");
+    EXPECT_EQ(key_text(dict, 505), "rqyy");
+    EXPECT_EQ(key_text(dict, 2869), "trnt");
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+#include "table_compiler.h"
+
+#include <gtest/gtest.h>
+
+#include "char_codes.h"
+#include "tabulon_test_support.h"
+
+namespace {
+
+// GB codes: 0xB0A1 is index 0, 0xB0A2 index 1, 0xB1A1 index 94.
+const std::string gb0 = "\xB0\xA1", gb1 = "\xB0\xA2", gb94 = "\xB1\xA1";
+
+struct TableCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string table;
+    std::vector<std::pair<int, std::string>> slots;  // slot number, its key bytes
+    std::string preview;                              // logical preview records
+};
+
+// Whole dictionaries, byte for byte, for tables that exercise the line
+// rules, key bytes and the value scan.
+TEST(TableCompiler, DictionariesByteForByte) {
+    const TableCase cases[] = {
+        {"empty table", {"-mg"}, "", {}, ""},
+        {"no keyword: the head section holds no entries", {"-mg"}, "ab " + gb0 + "\n", {}, ""},
+        {"two-letter key, one space, then the value",
+         {"-mg"}, "BEGINDICTIONARY\nab " + gb0 + "\n", {{0, bytes("ab\0\xB0", 4)}}, ""},
+        {"key cut to the width, no NUL",
+         {"-k8"}, "BEGINDICTIONARY\nabcdefghij " + gb0 + "\n", {{0, "abcdefgh"}}, ""},
+        {"four letters fill a slot of four",
+         {"-mg"}, "BEGINDICTIONARY\nabcd\t" + gb1 + "\n", {{1, "abcd"}}, ""},
+        {"key bytes run to the line's 0x0A and zeros after it",
+         {"-k8"}, "BEGINDICTIONARY\nab " + gb0 + "\n", {{0, bytes("ab\0\xB0\xA1\n\0\0", 8)}}, ""},
+        {"several characters, white space and ASCII between them",
+         {"-mg"}, "BEGINDICTIONARY\nxy  " + gb0 + " , " + gb1 + gb94 + "\n",
+         {{0, bytes("xy\0 ", 4)}, {1, bytes("xy\0 ", 4)}, {94, bytes("xy\0 ", 4)}}, ""},
+        {"a line that begins with a space gives an empty key",
+         {"-mg"}, "BEGINDICTIONARY\nab " + gb0 + "\n " + gb0 + "\n", {{0, bytes("\0\xB0\xA1\n", 4)}}, ""},
+        {"leading control bytes are passed over",
+         {"-mg"}, "BEGINDICTIONARY\n\t\x01zz " + gb0 + "\n", {{0, bytes("zz\0\xB0", 4)}}, ""},
+        {"comments and empty lines, also inside sections",
+         {"-mg"}, "# c\nBEGINDICTIONARY\n#ab " + gb0 + "\n*ab " + gb0 + "\n\n\t\n", {}, ""},
+        {"a key written against its character loses its lead byte",
+         {"-mg"}, "BEGINDICTIONARY\nab" + gb0 + gb1 + "\n", {}, ""},
+        {"after an unacceptable pair the next pair starts two bytes on",
+         {"-mg"}, "BEGINDICTIONARY\nk \xA1\xA1 " + gb0 + "\nm \xA1\xA1" + gb1 + "\n", {{1, bytes("m\0\xA1\xA1", 4)}}, ""},
+        {"the later line decides a character's key",
+         {"-mg"}, "BEGINDICTIONARY\naa " + gb0 + "\nbb " + gb0 + "\n", {{0, bytes("bb\0\xB0", 4)}}, ""},
+        {"GB 0xF8A1 and 0xF7FF have no slot, 0xA1A1 is passed over",
+         {"-mg"}, "BEGINDICTIONARY\nq \xF8\xA1\xF7\xFF\xA1\xA1\xF7\xFE\n", {{6767, bytes("q\0\xF8\xA1", 4)}}, ""},
+        {"a lone last byte ends the scan",
+         {"-mg"}, "BEGINDICTIONARY\nq " + gb0 + "\xB0", {{0, bytes("q\0\xB0\xA1", 4)}}, ""},
+        {"a NUL byte ends the line's text",
+         {"-k8"}, "BEGINDICTIONARY\nq " + gb0 + bytes("\0", 1) + gb1 + "\n", {{0, bytes("q\0\xB0\xA1\0\0\0\0", 8)}}, ""},
+        {"escapes decoded, the undecoded tail stays in the slot",
+         {"-k8"}, "BEGINDICTIONARY\na\\101b " + gb0 + "\n", {{0, bytes("aAb\0" "1b\0\xB0", 8)}}, ""},
+        {"an escaped keyword is an entry",
+         {"-mg"}, "BEGINPREVIEW\n\\BEGINDICTIONARY " + gb0 + "\nBEGINDICTIONARY\n", {}, bytes("BEGI\xB0\xA1", 6)},
+        {"BEGINPREVIEW inside the preview and after BEGINDICTIONARY are entries",
+         {"-mg"}, "BEGINPREVIEW\nBEGINPREVIEW " + gb0 + "\nBEGINDICTIONARY\nBEGINPREVIEW " + gb1 + "\n",
+         {{1, "BEGI"}}, bytes("BEGI\xB0\xA1", 6)},
+        {"preview records keep the table's order and codes",
+         {"-mg"}, "BEGINPREVIEW\nb " + gb1 + "\na " + gb0 + gb1 + "\n",
+         {}, bytes("b\0\xB0\xA2\xB0\xA2" "a\0\xB0\xA1\xB0\xA1" "a\0\xB0\xA1\xB0\xA2", 18)},
+        {"BEGINPREVIEW with no records", {"-mg"}, "BEGINPREVIEW\n", {}, ""},
+        {"a keyword line may carry text", {"-mg"}, "BEGINDICTIONARY and more\nz " + gb0 + "\n",
+         {{0, bytes("z\0\xB0\xA1", 4)}}, ""},
+    };
+    for (const auto& c : cases) {
+        ExpectedDict want(1, c.args == std::vector<std::string>{"-k8"} ? 8 : 4);
+        for (const auto& [index, key] : c.slots) want.slot(index, key);
+        if (c.table.find("BEGINPREVIEW\n") == 0) want.preview(c.preview);
+        const RunResult r = tabulon(c.args, c.table);
+        EXPECT_EQ(r.code, 0) << c.name;
+        EXPECT_EQ(r.err, "") << c.name;
+        EXPECT_EQ(r.out, stored(want.bytes)) << c.name;
+    }
+}
+
+TEST(TableCompiler, Big5Placement) {
+    const std::string table =
+        "BEGINDICTIONARY\n"
+        "a \xA4\x40\n"   // slot 0 in both layouts
+        "b \xF9\xFE\n"   // ETen: last slot; HK: none (13501)
+        "c \xF7\x7E\n"   // HK: last slot
+        "d \xF7\xA1\n"   // HK: none
+        "e \xC6\xA1\n"   // ETen: passed over; HK: slot 5401
+        "f \xC8\xFE\n"   // ETen: passed over; HK: slot 5808
+        "g \xC6\x7F\xC7\x3F\n"  // no real trail byte: passed over in both
+        "h \xA4\x3F\n";  // below the range
+    ExpectedDict eten(2, 4), hk(2, 4);
+    eten.slot(0, bytes("a\0\xA4\x40", 4));
+    eten.slot(13093, bytes("b\0\xF9\xFE", 4));
+    eten.slot(12685, bytes("c\0\xF7\x7E", 4));
+    eten.slot(12686, bytes("d\0\xF7\xA1", 4));
+    hk.slot(0, bytes("a\0\xA4\x40", 4));
+    hk.slot(13093, bytes("c\0\xF7\x7E", 4));
+    hk.slot(5401, bytes("e\0\xC6\xA1", 4));
+    hk.slot(5808, bytes("f\0\xC8\xFE", 4));
+    EXPECT_EQ(tabulon({"-mb"}, table).out, stored(eten.bytes));
+    EXPECT_EQ(tabulon({"-mh"}, table).out, stored(hk.bytes));
+}
+
+// ETen codes 0xC6A1..0xC8FE would land on the slots of level-1 characters
+// 0xC3E0..0xC67E; they must leave those keys alone.
+TEST(TableCompiler, EtenKeepsLevelOneKeysAgainstGapCodes) {
+    const RunResult r = tabulon({"-mb"}, "BEGINDICTIONARY\nkeep \xC3\xE0\xC6\x7E\nlose \xC6\xA1\xC8\xFE\n");
+    ExpectedDict want(2, 4);
+    want.slot(4993, "keep");
+    want.slot(5400, "keep");
+    EXPECT_EQ(r.out, stored(want.bytes));
+}
+
+TEST(TableCompiler, LongLineIsReadWhole) {
+    std::string table = "BEGINDICTIONARY\npy ";
+    for (int i = 0; i < 700; ++i) {
+        const auto pair = glyphora::gb_bytes(i);
+        table += char(pair.lead);
+        table += char(pair.trail);
+    }
+    table += "\nnext " + gb1 + "\n";
+    ASSERT_GT(table.size(), 1400u);
+    ExpectedDict want(1, 4);
+    for (int i = 0; i < 700; ++i) want.slot(i, bytes("py\0\xB0", 4));
+    want.slot(1, bytes("next", 4));
+    EXPECT_EQ(tabulon({"-mg"}, table).out, stored(want.bytes));
+}
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string table;
+    std::string err;
+    int code;
+};
+
+TEST(TableCompiler, FailuresWriteNothing) {
+    const FailureCase cases[] = {
+        {"key to the end of the last line", {"-mg"}, "BEGINDICTIONARY\nab " + gb0 + "\nabc", "Error at line 2\r\n", 2},
+        {"keyword as the last line without newline", {"-mg"}, "# x\nBEGINDICTIONARY", "Error at line 1\r\n", 2},
+        {"error in the first line is line 0", {"-mg"}, "abc", "Error at line 0\r\n", 2},
+        {"checked in the head section too", {"-mg"}, "\n\nhead", "Error at line 2\r\n", 2},
+        {"key up to a NUL byte", {"-mg"}, bytes("BEGINDICTIONARY\nab\0 x\n", 22), "Error at line 1\r\n", 2},
+        {"invalid escape", {"-mg"}, "BEGINDICTIONARY\n\n\\2 " + gb0 + "\n", "Error input keys at line: 2\r\n", 1},
+        {"invalid escape in the preview", {"-mg"}, "BEGINPREVIEW\na\\08 " + gb0 + "\n", "Error input keys at line: 1\r\n", 1},
+        {"escapes are not decoded in the head", {"-mg"}, "\\2 x\n", "", 0},
+        {"a long line counts as one line", {"-mg"}, "BEGINDICTIONARY\n" + std::string(600, 'k') + " x\n\\9 x\n",
+         "Error input keys at line: 2\r\n", 1},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = tabulon(c.args, c.table);
+        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_EQ(r.code, c.code) << c.name;
+        if (c.code != 0) {
+            EXPECT_EQ(r.out, "") << c.name;
+        }
+    }
+}
+
+std::string preview_table(int records, const std::string& key = "k") {
+    std::string table = "BEGINPREVIEW\n";
+    for (int i = 0; i < records; ++i) table += key + " " + gb0 + "\n";
+    return table;
+}
+
+// Bytes that the stored form would lose are refused, with nothing written.
+TEST(TableCompiler, UnstorableDictionariesAreRefused) {
+    const FailureCase cases[] = {
+        {"wildkey 0x0D", {"-w\r"}, "", "Wildkey symbol 0x0D cannot be stored in a dictionary file\r\n", 1},
+        {"wildkey 0x1A", {"-w\x1A"}, "", "Wildkey symbol 0x1A cannot be stored in a dictionary file\r\n", 1},
+        {"preview_len 282 = 0x011A", {"-mg"}, preview_table(47),
+         "Preview section length 282 cannot be stored in a dictionary file; add or remove one preview entry\r\n", 1},
+        {"preview_len 3328 = 0x0D00", {"-k6"}, preview_table(416),
+         "Preview section length 3328 cannot be stored in a dictionary file; add or remove one preview entry\r\n", 1},
+        {"key with \\015", {"-mg"}, "BEGINDICTIONARY\n\na\\015 " + gb0 + "\n",
+         "Key at line 2 holds the byte 0x0D or 0x1A, which a dictionary file cannot store\r\n", 1},
+        {"preview key with \\032", {"-mg"}, "BEGINPREVIEW\n\\032 " + gb0 + "\n",
+         "Key at line 1 holds the byte 0x0D or 0x1A, which a dictionary file cannot store\r\n", 1},
+        {"the earliest bad line is named", {"-mg"}, "BEGINDICTIONARY\nx\\032 " + gb1 + "\nx\\015 " + gb0 + "\n",
+         "Key at line 1 holds the byte 0x0D or 0x1A, which a dictionary file cannot store\r\n", 1},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = tabulon(c.args, c.table);
+        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_EQ(r.code, c.code) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+    }
+}
+
+TEST(TableCompiler, StorableCornersStillCompile) {
+    // 46 and 48 records avoid the 0x1A of 47; a bad key that a later line
+    // replaces, or that places no character, never reaches the file.
+    EXPECT_EQ(tabulon({"-mg"}, preview_table(46)).code, 0);
+    EXPECT_EQ(tabulon({"-mg"}, preview_table(48)).code, 0);
+    const RunResult r = tabulon({"-mg"}, "BEGINDICTIONARY\nx\\015 " + gb0 + "\nok " + gb0 + "\ny\\032 \xA1\xA1\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    // \012 is a 0x0A, which the stored form keeps as 0x0D 0x0A.
+    const RunResult nl = tabulon({"-mg"}, "BEGINDICTIONARY\n\\012 " + gb0 + "\n");
+    ExpectedDict want(1, 4);
+    want.slot(0, bytes("\n\0" "12", 4));
+    EXPECT_EQ(nl.out, stored(want.bytes));
+}
+
+TEST(TableCompiler, PreviewCapDropsAndWarns) {
+    const RunResult full = tabulon({"-mg"}, preview_table(10922));
+    EXPECT_EQ(full.code, 0);
+    EXPECT_EQ(full.err, "");
+    const RunResult over = tabulon({"-mg"}, preview_table(10925));
+    EXPECT_EQ(over.code, 0);
+    EXPECT_EQ(over.err, "Warning: preview section full, 3 preview records dropped\r\n");
+    EXPECT_EQ(over.out, full.out);
+    EXPECT_EQ(std::uint8_t(over.out[3]), 0xFF);
+    EXPECT_EQ(std::uint8_t(over.out[4]), 0xFC);  // 65532 bytes
+    // Width 6: 8191 records make exactly 65528 bytes; the next is dropped.
+    const RunResult six = tabulon({"-k6"}, preview_table(8192));
+    EXPECT_EQ(six.err, "Warning: preview section full, 1 preview records dropped\r\n");
+    EXPECT_EQ(std::uint8_t(six.out[3]) * 256 + std::uint8_t(six.out[4]), 65528);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// Helpers shared by the table compiler's tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "tabulon.h"
+
+inline RunResult tabulon(const std::vector<std::string>& args, const std::string& input, const Env& env = {}) {
+    return run_in_process(glyphora::tabulon::run_tabulon, args, input, env);
+}
+
+// A dictionary in its logical bytes, built independently of the compiler.
+struct ExpectedDict {
+    std::string bytes;
+    int width;
+    ExpectedDict(int base, int width_, char wildkey = '?', int slots = -1) : width(width_) {
+        if (slots < 0) slots = base == 1 ? 6768 : 13094;
+        bytes.assign(16 + std::size_t(slots) * width, '\0');
+        bytes[0] = char(base);
+        bytes[1] = char(width);
+        bytes[2] = wildkey;
+    }
+    void slot(int index, const std::string& key_bytes) {
+        bytes.replace(16 + std::size_t(index) * width, width, key_bytes);
+    }
+    void preview(const std::string& records) {
+        bytes[3] = char(records.size() / 256);
+        bytes[4] = char(records.size() % 256);
+        bytes += records;
+    }
+};
+
+// The stored form: every 0x0A written as 0x0D 0x0A.
+inline std::string stored(const std::string& logical) {
+    std::string out;
+    for (char c : logical) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+inline std::string bytes(const char* s, std::size_t n) { return std::string(s, n); }
