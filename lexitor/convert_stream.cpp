@@ -1,0 +1,83 @@
+#include <cstring>
+
+#include "fatal.h"
+#include "lexitor_context.h"
+
+namespace glyphora::lexitor {
+
+void check_output(const LexitorContext& ctx) {
+    if (ctx.out.error != 0) fail(1, write_error_message(ctx.out.error));
+}
+
+bool start_line(LexitorContext& ctx, TextReader& in, std::string& line, LineCursor& cursor) {
+    if (!read_line(in, line)) {
+        if (in.error != 0) fail(1, std::string("Read error on standard input: ") + std::strerror(in.error) + "\n");
+        return false;
+    }
+    ++ctx.scan.line_number;
+    ctx.scan.hz_inside = false;
+    char* text = line.data();
+    const void* nul = std::memchr(text, '\0', line.size());
+    cursor = {text, nul ? static_cast<char*>(const_cast<void*>(nul)) : text + line.size()};
+    return true;
+}
+
+namespace {
+
+// The one character of a GB, HZ, Big5 or QuWei token, or -1 for none.
+int token_character(const LexitorContext& ctx, int mode, std::string_view token) {
+    const auto lead = static_cast<std::uint8_t>(token[0]);
+    const auto trail = static_cast<std::uint8_t>(token[1]);
+    switch (mode) {
+    case mode_gb:
+        return ctx.options.hz_display ? hz_gb_index(lead, trail) : gb_index(lead, trail);
+    case mode_big5:
+        if (ctx.options.hz_display) return big5_index(lead, trail, Big5Layout::hk);
+        // Codes between ETen level 1 and level 2 name no character.
+        return eten_gap_code(lead, trail) ? -1 : big5_index(lead, trail, Big5Layout::eten);
+    default:
+        return qw_index(token.data());
+    }
+}
+
+}  // namespace
+
+void convert_stream(LexitorContext& ctx, TextReader& in) {
+    const int in_mode = ctx.options.in_mode;
+    const int out_mode = ctx.options.out_mode;
+    const int last = last_index(ctx.input);
+    const Dictionary& output = output_side(ctx);
+    std::string line;
+    LineCursor cursor{};
+    std::string_view token;
+    CandidateList single;
+    while (start_line(ctx, in, line, cursor)) {
+        while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, in_mode, token)) {
+            const CandidateList* list = &single;
+            if (in_mode == mode_dictionary) {
+                lookup_key(ctx.input, token, ctx.exact);
+                list = &ctx.exact;
+            } else {
+                single.entries[0] = static_cast<CharIndex>(token_character(ctx, in_mode, token));
+                single.count = 1;
+            }
+            if (list->entries[0] < 0 || list->entries[0] > last) continue;
+            for (int i = 0; i < list->count; ++i) {
+                const CharIndex c = list->entries[i];
+                std::string_view code;
+                QwDigits digits;
+                if (out_mode == mode_dictionary) {
+                    code = key_of(output, c);
+                } else if (out_mode == mode_quwei) {
+                    digits = qw_digits(c);
+                    code = std::string_view(digits.d, 4);
+                }
+                put_candidate(ctx.line, i, in_mode, out_mode, token, c, code);
+            }
+        }
+        end_line(ctx.line);
+        check_output(ctx);
+    }
+}
+
+}  // namespace glyphora::lexitor

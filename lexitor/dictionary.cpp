@@ -1,0 +1,104 @@
+#include "dictionary.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <numeric>
+#include <unistd.h>
+
+#include "dictionary_file.h"
+#include "fatal.h"
+#include "options.h"
+#include "search_path.h"
+#include "text_stream.h"
+
+namespace glyphora::lexitor {
+
+namespace {
+
+const char* const memory_message = "Unable to alloc memory for dictionary.\n";
+
+struct FileCloser {
+    int fd;
+    ~FileCloser() { ::close(fd); }
+};
+
+// A zero-filled block of n bytes and the bytes the file delivers into it;
+// false when the file ended first.
+bool read_block(TextReader& in, std::vector<char>& block, std::size_t n, std::size_t padding = 0) {
+    try {
+        block.assign(n + padding, '\0');
+    } catch (const std::bad_alloc&) {
+        fail(3, memory_message);
+    }
+    return read_bytes(in, block.data(), n) == n;
+}
+
+}  // namespace
+
+void set_mode_base(Dictionary& dict, int mode) { dict.base = mode == mode_big5 ? 2 : 1; }
+
+std::string load_dictionary(Dictionary& dict, const std::string& name, const char* const* envp) {
+    const int fd = open_dictionary(name, envp);
+    if (fd < 0) fail(1, "Unable to open file: " + name + "\n");
+    FileCloser closer{fd};
+    TextReader in = make_reader(fd);
+
+    std::uint8_t header_bytes[header_size] = {};
+    bool whole = read_bytes(in, header_bytes, header_size) == header_size;
+    const DicHeader header = decode_header(header_bytes);
+    if (header.base != 1 && header.base != 2) fail(1, "Known only GB and BIG5 mode\n");
+    if (header.max_key_len == 0) fail(3, memory_message);
+
+    dict.loaded = true;
+    dict.base = header.base;
+    dict.max_key_len = header.max_key_len;
+    dict.wildkey = header.wildkey;
+    dict.preview_len = header.preview_len;
+    const std::size_t width = dict.max_key_len;
+    whole = read_block(in, dict.table1, (is_big5(dict) ? big5_level1_count : gb_slot_count) * width) && whole;
+    if (is_big5(dict)) whole = read_block(in, dict.table2, big5_level2_count * width) && whole;
+    if (dict.preview_len > 0) {
+        // One record of zeros behind the section, so that a last record cut
+        // short reads as zeros instead of past the block.
+        whole = read_block(in, dict.dic_pre, dict.preview_len, width + 2) && whole;
+    }
+    if (whole) return "";
+    return "Warning: dictionary " + name + " is shorter than its header says; the missing bytes read as zero\n";
+}
+
+namespace {
+
+std::vector<std::uint16_t> sorted_index(const Dictionary& dict, const std::vector<char>& table) {
+    const std::size_t width = dict.max_key_len;
+    const std::size_t count = table.size() / width;
+    std::vector<std::uint8_t> lengths(count);
+    for (std::size_t i = 0; i < count; ++i) lengths[i] = static_cast<std::uint8_t>(slot_key_length(dict, &table[i * width]));
+    std::vector<std::uint16_t> index;
+    try {
+        index.resize(count);
+    } catch (const std::bad_alloc&) {
+        fail(3, memory_message);
+    }
+    std::iota(index.begin(), index.end(), std::uint16_t{0});
+    const auto* data = reinterpret_cast<const unsigned char*>(table.data());
+    // Key order, with the slot number breaking ties so that characters that
+    // share a key stay in code order.
+    std::sort(index.begin(), index.end(), [&](std::uint16_t a, std::uint16_t b) {
+        const std::size_t la = lengths[a], lb = lengths[b];
+        const int c = std::memcmp(data + a * width, data + b * width, std::min(la, lb));
+        if (c != 0) return c < 0;
+        if (la != lb) return la < lb;
+        return a < b;
+    });
+    return index;
+}
+
+}  // namespace
+
+void build_key_index(Dictionary& dict) {
+    dict.index1 = sorted_index(dict, dict.table1);
+    if (is_big5(dict)) dict.index2 = sorted_index(dict, dict.table2);
+}
+
+}  // namespace glyphora::lexitor

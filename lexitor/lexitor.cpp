@@ -1,0 +1,69 @@
+#include "lexitor.h"
+
+#include "fatal.h"
+#include "lexitor_context.h"
+
+namespace glyphora::lexitor {
+
+namespace {
+
+void check_modes(const LexitorOptions& options) {
+    if (options.in_mode == mode_unset || options.out_mode == mode_unset) fail(1, usage_text());
+    if (options.in_mode == options.out_mode && options.in_mode != mode_dictionary) {
+        fail(1, "Please use different mode (g, q, b, file.dic)!\n");
+    }
+    if (options.out_mode == mode_wildkey && options.in_mode != mode_dictionary) {
+        fail(1, "wildkey mode is only for external dictionary file!\n");
+    }
+}
+
+void load_side(Dictionary& dict, int mode, const std::optional<std::string>& name, const char* const* envp,
+               int err_fd) {
+    if (!name) {
+        set_mode_base(dict, mode);
+        return;
+    }
+    const std::string warning = load_dictionary(dict, *name, envp);
+    if (!warning.empty()) write_message(err_fd, warning);
+}
+
+void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* const* envp, int in_fd, int err_fd) {
+    if (!parse_options(args, ctx.options)) fail(1, usage_text());
+    check_modes(ctx.options);
+    load_side(ctx.input, ctx.options.in_mode, ctx.options.in_name, envp, err_fd);
+    load_side(ctx.output, ctx.options.out_mode, ctx.options.out_name, envp, err_fd);
+    if (ctx.options.in_mode == mode_dictionary) build_key_index(ctx.input);
+
+    ctx.scan.hz_display = ctx.options.hz_display;
+    ctx.line.out = &ctx.out;
+    ctx.line.hz_display = ctx.options.hz_display;
+    TextReader in = make_reader(in_fd);
+    if (ctx.options.out_mode == mode_wildkey) {
+        ctx.wildkey_view = true;
+        ctx.line.base = ctx.input.base;
+        wildkey_loop(ctx, in);
+    } else {
+        if (ctx.input.base != ctx.output.base) fail(1, "Please keep the same encoding base GB or BIG5!\n");
+        ctx.line.base = ctx.output.base;
+        convert_stream(ctx, in);
+    }
+    if (!flush(ctx.out)) fail(1, write_error_message(ctx.out.error));
+}
+
+}  // namespace
+
+int run_lexitor(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd, int err_fd) {
+    LexitorContext ctx;
+    ctx.out = make_writer(out_fd);
+    try {
+        run(ctx, args, envp, in_fd, err_fd);
+        return 0;
+    } catch (const Fatal& fatal) {
+        // Lines already completed stay written; the line being built is lost.
+        flush(ctx.out);
+        write_message(err_fd, fatal.message);
+        return fatal.exit_code;
+    }
+}
+
+}  // namespace glyphora::lexitor

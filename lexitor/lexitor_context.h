@@ -1,0 +1,42 @@
+// The run state of one lexitor run, passed to every stage.
+#pragma once
+
+#include "dictionary.h"
+#include "lookups.h"
+#include "options.h"
+#include "output_line.h"
+#include "scanners.h"
+#include "text_stream.h"
+
+namespace glyphora::lexitor {
+
+struct LexitorContext {
+    LexitorOptions options;
+    Dictionary input;
+    Dictionary output;
+    bool wildkey_view = false;  // the output side is the input dictionary
+    ScanState scan;
+    CandidateList exact;    // lookup_key results
+    CandidateList scanned;  // scan_wildkey and scan_preview results
+    TextWriter out;
+    OutputLine line;
+};
+
+inline const Dictionary& output_side(const LexitorContext& ctx) {
+    return ctx.wildkey_view ? ctx.input : ctx.output;
+}
+
+// The direct conversion loop over the whole input.
+void convert_stream(LexitorContext& ctx, TextReader& in);
+
+// The loop of output mode w: wildcard and preview lookups.
+void wildkey_loop(LexitorContext& ctx, TextReader& in);
+
+// Ends the run when a write to standard output has failed.
+void check_output(const LexitorContext& ctx);
+
+// Reads the next line and starts it: counts it, resets the HZ state, and
+// sets the cursor on its text. False at the end of the input.
+bool start_line(LexitorContext& ctx, TextReader& in, std::string& line, LineCursor& cursor);
+
+}  // namespace glyphora::lexitor

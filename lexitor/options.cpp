@@ -1,0 +1,65 @@
+#include "options.h"
+
+namespace glyphora::lexitor {
+
+namespace {
+
+bool set_side(const std::string& arg, bool output, int& mode, std::optional<std::string>& name) {
+    if (arg.size() > 3) {
+        name = arg.substr(2);
+        mode = mode_dictionary;
+        return true;
+    }
+    switch (arg.size() > 2 ? arg[2] : '\0') {
+    case 'g':
+        mode = mode_gb;
+        return true;
+    case 'b':
+        mode = mode_big5;
+        return true;
+    case 'q':
+        mode = mode_quwei;
+        return true;
+    case 'w':
+        if (!output) return false;
+        mode = mode_wildkey;
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+bool parse_options(const std::vector<std::string>& args, LexitorOptions& options) {
+    if (args.empty()) return false;
+    for (const std::string& arg : args) {
+        if (arg.empty() || arg[0] != '-') return false;
+        const char letter = arg.size() > 1 ? arg[1] : '\0';
+        if (letter == 'i') {
+            if (!set_side(arg, false, options.in_mode, options.in_name)) return false;
+        } else if (letter == 'o') {
+            if (!set_side(arg, true, options.out_mode, options.out_name)) return false;
+        } else if (letter == 'h') {
+            options.hz_display = true;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+const std::string& usage_text() {
+    static const std::string text =
+        "\t\t<<Glyphora>>\n"
+        "Usage\tlexitor -i[g,b,q,in.dic] -o[q,g,b,w,out.dic] [-h] [< infile] [> outfile]\n"
+        "\t-i for input dictionary;"
+        "\t-o for output dictionary;\n"
+        "\t-h for HZ or HongKong display mode.\n"
+        "\tg: for GB code;\t\tq: for Qu Wei code;\n"
+        "\tb: for ETen Big5;\tin.dic: reading from a dictionary file.\n"
+        "VERSION 1.0\tGlyphora developers\n";
+    return text;
+}
+
+}  // namespace glyphora::lexitor

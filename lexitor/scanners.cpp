@@ -1,0 +1,117 @@
+#include "scanners.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "key_escape.h"
+#include "options.h"
+
+namespace glyphora::lexitor {
+
+namespace {
+
+inline std::uint8_t byte_at(const char* p) { return static_cast<std::uint8_t>(*p); }
+inline bool is_white(std::uint8_t b) { return b == 0x20 || (b >= 0x09 && b <= 0x0D); }
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool next_key(ScanState& state, LineCursor& cur, std::string_view& token) {
+    char* p = cur.pos;
+    while (p < cur.end) {
+        const std::uint8_t b = byte_at(p);
+        if (b >= 0x80) {
+            // A two-byte character between keys.
+            if (p + 1 == cur.end) {
+                p = cur.end;
+                break;
+            }
+            p += 2;
+        } else if (b < 0x20 && b != 0x1B && b != 0x05) {
+            ++p;
+        } else {
+            break;
+        }
+    }
+    if (p >= cur.end) {
+        cur.pos = cur.end;
+        return false;
+    }
+    char* const key = p;
+    while (p < cur.end && !is_white(byte_at(p))) ++p;
+    if (p < cur.end) {
+        *p = '\0';
+        cur.pos = p + 1;
+    } else {
+        // The end of the line ends the last key as white space would.
+        cur.pos = cur.end;
+    }
+    unescape_key(key, state.line_number);
+    token = std::string_view(key, std::strlen(key));
+    return true;
+}
+
+bool next_pair(LineCursor& cur, std::string_view& token) {
+    char* p = cur.pos;
+    while (p < cur.end && byte_at(p) < 0x80) ++p;
+    if (cur.end - p < 2) {
+        cur.pos = cur.end;
+        return false;
+    }
+    token = std::string_view(p, 2);
+    cur.pos = p + 2;
+    return true;
+}
+
+bool next_hz_pair(ScanState& state, LineCursor& cur, std::string_view& token) {
+    char* p = cur.pos;
+    for (;;) {
+        if (!state.hz_inside) {
+            while (p < cur.end && !(p[0] == '~' && p + 1 < cur.end && p[1] == '{')) ++p;
+            if (p >= cur.end) break;
+            state.hz_inside = true;
+            p += 2;
+        }
+        if (cur.end - p >= 2 && p[0] == '~' && p[1] == '}') {
+            state.hz_inside = false;
+            p += 2;
+            continue;
+        }
+        if (cur.end - p < 2) break;
+        token = std::string_view(p, 2);
+        cur.pos = p + 2;
+        return true;
+    }
+    cur.pos = cur.end;
+    return false;
+}
+
+bool next_quwei(LineCursor& cur, std::string_view& token) {
+    for (char* p = cur.pos; cur.end - p >= 4; ++p) {
+        if (is_digit(p[0]) && is_digit(p[1]) && is_digit(p[2]) && is_digit(p[3])) {
+            token = std::string_view(p, 4);
+            cur.pos = p + 4;
+            return true;
+        }
+    }
+    cur.pos = cur.end;
+    return false;
+}
+
+}  // namespace
+
+bool next_token(ScanState& state, LineCursor& cursor, int mode, std::string_view& token) {
+    switch (mode) {
+    case mode_dictionary:
+        return next_key(state, cursor, token);
+    case mode_gb:
+        return state.hz_display ? next_hz_pair(state, cursor, token) : next_pair(cursor, token);
+    case mode_big5:
+        return next_pair(cursor, token);
+    case mode_quwei:
+        return next_quwei(cursor, token);
+    default:
+        cursor.pos = cursor.end;
+        return false;
+    }
+}
+
+}  // namespace glyphora::lexitor

@@ -1,0 +1,27 @@
+// Cutting the next token out of an input line, by input mode.
+#pragma once
+
+#include <string_view>
+
+namespace glyphora::lexitor {
+
+// The unread rest of the current line: [pos, end), where end is the line's
+// first NUL byte (a NUL in the input ends the line's text).
+struct LineCursor {
+    char* pos;
+    char* end;
+};
+
+struct ScanState {
+    bool hz_display = false;  // mode 1 reads HZ text
+    bool hz_inside = false;   // inside a "~{" section of the current line
+    long line_number = -1;    // quoted by a bad key escape
+};
+
+// The next token of the line for the input mode (0 key, 1 GB or HZ pair,
+// 2 Big5 pair, 6 QuWei digits), moving the cursor past it; false when the
+// rest of the line holds none. A key of mode 0 is terminated and decoded in
+// place; a bad escape ends the run.
+bool next_token(ScanState& state, LineCursor& cursor, int mode, std::string_view& token);
+
+}  // namespace glyphora::lexitor

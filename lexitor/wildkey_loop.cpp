@@ -1,0 +1,33 @@
+#include "lexitor_context.h"
+
+namespace glyphora::lexitor {
+
+void wildkey_loop(LexitorContext& ctx, TextReader& in) {
+    const int last = last_index(ctx.input);
+    std::string line;
+    LineCursor cursor{};
+    std::string_view token;
+    while (start_line(ctx, in, line, cursor)) {
+        while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, mode_dictionary, token)) {
+            // A key that begins with ESC or Ctrl-E asks the preview records;
+            // the marker is neither matched nor echoed.
+            if (!token.empty() && (token[0] == '\x1B' || token[0] == '\x05')) {
+                token.remove_prefix(1);
+                scan_preview(ctx.input, ctx.options.hz_display, token, ctx.scanned);
+            } else {
+                scan_wildkey(ctx.input, ctx.input.base, token, ctx.scanned);
+            }
+            if (ctx.scanned.count == 0) continue;
+            const CharIndex first = ctx.scanned.entries[0];
+            if (first < 0 || first > last) continue;
+            for (int i = 0; i < ctx.scanned.count; ++i) {
+                const CharIndex c = ctx.scanned.entries[i];
+                put_candidate(ctx.line, i, mode_dictionary, mode_dictionary, token, c, key_of(ctx.input, c));
+            }
+        }
+        end_line(ctx.line);
+        check_output(ctx);
+    }
+}
+
+}  // namespace glyphora::lexitor
