@@ -1,0 +1,93 @@
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include "lexitor_test_support.h"
+
+namespace {
+
+using glyphora::lexitor::usage_text;
+
+TEST(LexitorOptions, UsageText) {
+    EXPECT_EQ(usage_text(),
+              "\t\t<<Glyphora>>\n"
+              "Usage\tlexitor -i[g,b,q,in.dic] -o[q,g,b,w,out.dic] [-h] [< infile] [> outfile]\n"
+              "\t-i for input dictionary;\t-o for output dictionary;\n"
+              "\t-h for HZ or HongKong display mode.\n"
+              "\tg: for GB code;\t\tq: for Qu Wei code;\n"
+              "\tb: for ETen Big5;\tin.dic: reading from a dictionary file.\n"
+              "VERSION 1.0\tGlyphora developers\n");
+}
+
+TEST(LexitorOptions, ParsesNamesAndLetters) {
+    glyphora::lexitor::LexitorOptions o;
+    ASSERT_TRUE(parse_options({"-iab", "-ig", "-ow", "-hxyz"}, o));
+    EXPECT_EQ(o.in_mode, 1);
+    EXPECT_EQ(o.in_name, "ab");  // a name stays set when a letter replaces mode 0
+    EXPECT_EQ(o.out_mode, 5);
+    EXPECT_TRUE(o.hz_display);
+}
+
+// Every check in its order, with the exact message and exit code.
+TEST(LexitorOptions, ChecksInOrder) {
+    const std::string dir = temp_dir();
+    const std::string good = compile_dict(dir, "good.dic", {"-mg"}, "");
+    const std::string big5 = compile_dict(dir, "big5.dic", {"-mb"}, "");
+    const std::string usage = crlf(usage_text());
+    const std::string different = "Please use different mode (g, q, b, file.dic)!\r\n";
+    const std::string wildkey = "wildkey mode is only for external dictionary file!\r\n";
+    const std::string base = "Please keep the same encoding base GB or BIG5!\r\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+        int code;
+    } cases[] = {
+        {{}, usage, 1},
+        {{"x"}, usage, 1},
+        {{"-x"}, usage, 1},
+        {{"-i"}, usage, 1},
+        {{"-ix"}, usage, 1},
+        {{"-iw", "-og"}, usage, 1},
+        {{"-ig"}, usage, 1},
+        {{"-og"}, usage, 1},
+        {{"-ig", "-oq", "-"}, usage, 1},
+        {{"-ig", "-og"}, different, 1},
+        {{"-ib", "-ob"}, different, 1},
+        {{"-iq", "-oq", "-ow"}, wildkey, 1},
+        {{"-ig", "-ow"}, wildkey, 1},
+        {{"-ig", "-ob"}, base, 1},
+        {{"-iq", "-ob"}, base, 1},
+        {{"-i" + big5, "-og"}, base, 1},
+        {{"-i" + good, "-o" + big5}, base, 1},
+        {{"-imissing.dic", "-onone.dic"}, "Unable to open file: missing.dic\r\n", 1},
+        {{"-i" + good, "-onone.dic"}, "Unable to open file: none.dic\r\n", 1},
+        {{"-imissing.dic", "-ig", "-oq"}, "Unable to open file: missing.dic\r\n", 1},  // still loaded
+        {{"-iab", "-og"}, "Unable to open file: ab\r\n", 1},
+        {{"-ig", "-oq"}, "", 0},
+        {{"-iq", "-og", "-hanything"}, "", 0},
+        {{"-i" + good, "-ow"}, "", 0},
+        {{"-i" + big5, "-ow"}, "", 0},  // no base check in wildkey mode
+        {{"-i" + good, "-o" + good}, "", 0},
+        {{"-i" + big5, "-ob"}, "", 0},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const auto& a : c.args) line += "[" + a + "]";
+        const RunResult r = lexitor(c.args, "");
+        EXPECT_EQ(r.err, c.err) << line;
+        EXPECT_EQ(r.code, c.code) << line;
+        EXPECT_EQ(r.out, "") << line;
+    }
+}
+
+TEST(LexitorOptions, DictionariesFoundThroughHzInputDir) {
+    const std::string dir = temp_dir();
+    compile_dict(dir, "k.dic", {"-mg"}, "BEGINDICTIONARY\nka " + gb(0) + "\n");
+    const RunResult found = lexitor({"-ik.dic", "-og"}, "ka\n", {"HZINPUTDIR=" + dir});
+    EXPECT_EQ(found.out, crlf("ka" + gb(0) + " \n"));
+    EXPECT_EQ(found.code, 0);
+    const RunResult unset = lexitor({"-ik.dic", "-og"}, "ka\n");
+    EXPECT_EQ(unset.err, "Unable to open file: k.dic\r\n");
+}
+
+}  // namespace
