@@ -9,6 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 tabulon="$bin/tabulon/tabulon"
+lexitor="$bin/lexitor/lexitor"
 
 step() { printf '\n== %s\n' "$*"; }
 
@@ -55,6 +56,35 @@ show_dict "$work/cangjie.dic" 6 eten | iconv -f BIG5 -t UTF-8
 echo "\$ tabulon -mh -k5 < data/cangjie-big5.tab > cangjie-hk.dic"
 "$tabulon" -mh -k5 < "$data/cangjie-big5.tab" > "$work/cangjie-hk.dic"
 cmp -l "$work/cangjie.dic" "$work/cangjie-hk.dic" | wc -l | awk '{print "  the two differ in " $1 " bytes, all in level 2"}'
+
+step "lexitor: QuWei numbers to GB, and to HZ"
+echo "\$ echo '1601 2354 4327' | lexitor -iq -og | iconv -f GB2312 -t UTF-8"
+echo '1601 2354 4327' | "$lexitor" -iq -og | iconv -f GB2312 -t UTF-8
+echo "\$ echo '1601 2354 4327' | lexitor -iq -og -h"
+echo '1601 2354 4327' | "$lexitor" -iq -og -h
+
+step "lexitor: GB text to QuWei numbers"
+echo "\$ head -2 data/tang-gb.txt | lexitor -ig -oq | iconv -f GB2312 -t UTF-8"
+head -2 "$data/tang-gb.txt" | "$lexitor" -ig -oq | iconv -f GB2312 -t UTF-8
+
+step "lexitor: the keys of characters in the sample dictionaries"
+echo "\$ echo 中国人民 | iconv -t GB2312 | lexitor -ig -owubi.dic | iconv -f GB2312 -t UTF-8"
+echo 中国人民 | iconv -f UTF-8 -t GB2312 | (cd "$work" && "$lexitor" -ig -owubi.dic) | iconv -f GB2312 -t UTF-8
+echo "\$ echo 中国人民 | iconv -t GB2312 | lexitor -ig -opinyin.dic | iconv -f GB2312 -t UTF-8"
+echo 中国人民 | iconv -f UTF-8 -t GB2312 | (cd "$work" && "$lexitor" -ig -opinyin.dic) | iconv -f GB2312 -t UTF-8
+echo "\$ echo 日明晶 | iconv -t BIG5 | lexitor -ib -ocangjie.dic | iconv -f BIG5 -t UTF-8"
+echo 日明晶 | iconv -f UTF-8 -t BIG5 | (cd "$work" && "$lexitor" -ib -ocangjie.dic) | iconv -f BIG5 -t UTF-8
+
+step "lexitor: typed keys to characters (HZINPUTDIR finds the dictionaries)"
+export HZINPUTDIR="$work"
+echo "\$ echo 'zhong wen' | lexitor -ipinyin.dic -og | iconv -f GB2312 -t UTF-8"
+echo 'zhong wen' | "$lexitor" -ipinyin.dic -og | iconv -f GB2312 -t UTF-8
+echo "\$ echo 'zhon' | lexitor -ipinyin.dic -owubi.dic     # a key cut short, shown with Wubi keys"
+echo 'zhon' | "$lexitor" -ipinyin.dic -owubi.dic | iconv -f GB2312 -t UTF-8
+echo "\$ echo 'k?h? wq?' | lexitor -iwubi.dic -ow    # ? stands for any one key"
+echo 'k?h? wq?' | "$lexitor" -iwubi.dic -ow | iconv -f GB2312 -t UTF-8
+printf '%s\n' "\$ printf '\\\\033t\\n' | lexitor -iwubi.dic -ow    # ESC: the preview entries"
+printf '\\033t\n' | "$lexitor" -iwubi.dic -ow | iconv -f GB2312 -t UTF-8
 
 step "A table with an error"
 printf '%s\n' "\$ printf 'BEGINDICTIONARY\\nab\\\\9 x\\n' | tabulon -mg"

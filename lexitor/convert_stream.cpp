@@ -1,4 +1,5 @@
 #include <cstring>
+#include <vector>
 
 #include "fatal.h"
 #include "lexitor_context.h"
@@ -42,8 +43,12 @@ int token_character(const LexitorContext& ctx, int mode, std::string_view token)
 
 }  // namespace
 
-void convert_stream(LexitorContext& ctx, TextReader& in) {
-    const int in_mode = ctx.options.in_mode;
+namespace {
+
+// The loop for one input mode, fixed at compile time so that the token
+// scanner and the candidate rule are chosen once, not per token.
+template <int in_mode>
+void convert_lines(LexitorContext& ctx, TextReader& in) {
     const int out_mode = ctx.options.out_mode;
     const int last = last_index(ctx.input);
     const Dictionary& output = output_side(ctx);
@@ -51,10 +56,16 @@ void convert_stream(LexitorContext& ctx, TextReader& in) {
     LineCursor cursor{};
     std::string_view token;
     CandidateList single;
+    // QuWei digits of every GB character, formed once.
+    std::vector<QwDigits> quwei;
+    if (out_mode == mode_quwei) {
+        quwei.reserve(gb_slot_count);
+        for (int i = 0; i < gb_slot_count; ++i) quwei.push_back(qw_digits(static_cast<CharIndex>(i)));
+    }
     while (start_line(ctx, in, line, cursor)) {
         while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, in_mode, token)) {
             const CandidateList* list = &single;
-            if (in_mode == mode_dictionary) {
+            if constexpr (in_mode == mode_dictionary) {
                 lookup_key(ctx.input, token, ctx.exact);
                 list = &ctx.exact;
             } else {
@@ -65,18 +76,31 @@ void convert_stream(LexitorContext& ctx, TextReader& in) {
             for (int i = 0; i < list->count; ++i) {
                 const CharIndex c = list->entries[i];
                 std::string_view code;
-                QwDigits digits;
                 if (out_mode == mode_dictionary) {
                     code = key_of(output, c);
                 } else if (out_mode == mode_quwei) {
-                    digits = qw_digits(c);
-                    code = std::string_view(digits.d, 4);
+                    code = std::string_view(quwei[c].d, 4);
                 }
                 put_candidate(ctx.line, i, in_mode, out_mode, token, c, code);
             }
         }
         end_line(ctx.line);
         check_output(ctx);
+    }
+}
+
+}  // namespace
+
+void convert_stream(LexitorContext& ctx, TextReader& in) {
+    switch (ctx.options.in_mode) {
+    case mode_dictionary:
+        return convert_lines<mode_dictionary>(ctx, in);
+    case mode_gb:
+        return convert_lines<mode_gb>(ctx, in);
+    case mode_big5:
+        return convert_lines<mode_big5>(ctx, in);
+    default:
+        return convert_lines<mode_quwei>(ctx, in);
     }
 }
 

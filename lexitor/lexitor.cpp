@@ -35,16 +35,14 @@ void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* 
     if (ctx.options.in_mode == mode_dictionary) build_key_index(ctx.input);
 
     ctx.scan.hz_display = ctx.options.hz_display;
-    ctx.line.out = &ctx.out;
-    ctx.line.hz_display = ctx.options.hz_display;
     TextReader in = make_reader(in_fd);
     if (ctx.options.out_mode == mode_wildkey) {
         ctx.wildkey_view = true;
-        ctx.line.base = ctx.input.base;
+        prepare_output_line(ctx.line, ctx.out, ctx.input.base, ctx.options.hz_display);
         wildkey_loop(ctx, in);
     } else {
         if (ctx.input.base != ctx.output.base) fail(1, "Please keep the same encoding base GB or BIG5!\n");
-        ctx.line.base = ctx.output.base;
+        prepare_output_line(ctx.line, ctx.out, ctx.output.base, ctx.options.hz_display);
         convert_stream(ctx, in);
     }
     if (!flush(ctx.out)) fail(1, write_error_message(ctx.out.error));
