@@ -10,6 +10,7 @@ trap 'rm -rf "$work"' EXIT
 
 tabulon="$bin/tabulon/tabulon"
 lexitor="$bin/lexitor/lexitor"
+phrasor="$bin/phrasor/phrasor"
 
 step() { printf '\n== %s\n' "$*"; }
 
@@ -85,6 +86,10 @@ echo "\$ echo 'k?h? wq?' | lexitor -iwubi.dic -ow    # ? stands for any one key"
 echo 'k?h? wq?' | "$lexitor" -iwubi.dic -ow | iconv -f GB2312 -t UTF-8
 printf '%s\n' "\$ printf '\\\\033t\\n' | lexitor -iwubi.dic -ow    # ESC: the preview entries"
 printf '\\033t\n' | "$lexitor" -iwubi.dic -ow | iconv -f GB2312 -t UTF-8
+
+step "phrasor: the phrases of the sample text with their Wubi codes"
+echo "\$ head -6 data/tang-gb.txt | phrasor -c | iconv -f GB2312 -t UTF-8     # wubi.dic from HZINPUTDIR"
+head -6 "$data/tang-gb.txt" | "$phrasor" -c | iconv -f GB2312 -t UTF-8
 
 step "A table with an error"
 printf '%s\n' "\$ printf 'BEGINDICTIONARY\\nab\\\\9 x\\n' | tabulon -mg"

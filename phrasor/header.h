@@ -1,0 +1,21 @@
+// The two header lines of a phrase list.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "options.h"
+
+namespace glyphora::phrasor {
+
+// "%s %s %02d %02d:%02d:%02d %4d" with English day and month names,
+// whatever the locale.
+std::string format_date(const std::tm& t);
+
+// The moment shown in the header: SOURCE_DATE_EPOCH in UTC when it holds a
+// decimal number of seconds, else the current local time.
+std::tm header_time(const char* const* envp);
+
+std::string header_lines(Style style, const std::tm& t);
+
+}  // namespace glyphora::phrasor

@@ -1,0 +1,21 @@
+// The command line of the phrase encoder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace glyphora::phrasor {
+
+enum class Style { cxterm, njstar };
+
+// The comment character that starts each header line of the style.
+inline char comment_char(Style style) { return style == Style::cxterm ? '#' : '*'; }
+
+// Only the first argument counts: -c cxterm, -n NJStar (later characters
+// ignored); one that does not begin with "-" runs in the cxterm style.
+// False when the usage is due.
+bool parse_options(const std::vector<std::string>& args, Style& style);
+
+const std::string& usage_text();
+
+}  // namespace glyphora::phrasor

@@ -1,0 +1,87 @@
+#include "phrase_scan.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "char_codes.h"
+#include "fatal.h"
+
+namespace glyphora::phrasor {
+
+namespace {
+
+inline std::uint8_t byte_at(const char* p) { return static_cast<std::uint8_t>(*p); }
+
+[[noreturn]] void unacceptable(const PhrasorContext& ctx) {
+    fail(3, "Error Unacceptable HZ code at line " + std::to_string(ctx.line_number) + "\n");
+}
+
+CharIndex index_of(std::string_view phrase, std::size_t j) {
+    return gb_index(static_cast<std::uint8_t>(phrase[2 * j]), static_cast<std::uint8_t>(phrase[2 * j + 1]));
+}
+
+}  // namespace
+
+bool phrase_code(const WubiTable& table, std::string_view phrase, std::array<char, 4>& code) {
+    const std::size_t n = phrase.size() / 2;
+    const std::string_view k0 = wubi_key(table, index_of(phrase, 0));
+    const std::string_view k1 = wubi_key(table, index_of(phrase, 1));
+    if (n == 2) {
+        if (k0.size() < 2 || k1.size() < 2) return false;
+        code = {k0[0], k0[1], k1[0], k1[1]};
+        return true;
+    }
+    const std::string_view k2 = wubi_key(table, index_of(phrase, 2));
+    if (n == 3) {
+        if (k0.empty() || k1.empty() || k2.size() < 2) return false;
+        code = {k0[0], k1[0], k2[0], k2[1]};
+        return true;
+    }
+    const std::string_view last = wubi_key(table, index_of(phrase, n - 1));
+    if (k0.empty() || k1.empty() || k2.empty() || last.empty()) return false;
+    code = {k0[0], k1[0], k2[0], last[0]};
+    return true;
+}
+
+void encode_line(PhrasorContext& ctx, const std::string& line) {
+    ++ctx.line_number;
+    const char* p = line.data();
+    // The line's text ends at its first 0x00 byte, if it holds one.
+    const void* nul = std::memchr(p, '\0', line.size());
+    const char* const end = nul ? static_cast<const char*>(nul) : p + line.size();
+    while (p < end) {
+        const std::uint8_t b = byte_at(p);
+        if (b == '#' || b == '*') return;
+        if (b < 0xB0) {
+            // A two-byte symbol is skipped whole, a byte below 0x80 alone.
+            p += (b >= 0x80 && p + 1 < end) ? 2 : 1;
+            continue;
+        }
+        const char* const start = p;
+        while (p < end && byte_at(p) >= 0xB0) {
+            if (p + 1 >= end || byte_at(p + 1) < 0xA1) unacceptable(ctx);
+            p += 2;
+        }
+        const std::string_view phrase(start, static_cast<std::size_t>(p - start));
+        if (phrase.size() < 4) continue;  // a single character
+        for (std::size_t j = 0; j < phrase.size() / 2; ++j) {
+            const CharIndex index = index_of(phrase, j);
+            if (index < 0 || index >= gb_slot_count) unacceptable(ctx);
+        }
+        std::array<char, 4> code;
+        if (!phrase_code(ctx.table, phrase, code)) {
+            write_message(ctx.err_fd, "Warning: no complete Wubi code for the phrase at line " +
+                                          std::to_string(ctx.line_number) + "; not written\n");
+            continue;
+        }
+        // The whole output line in one write.
+        std::string& text = ctx.line_text;
+        text.assign(code.data(), code.size());
+        text.push_back('\t');
+        text.append(phrase);
+        text.push_back('\n');
+        write_text(*ctx.out, text);
+    }
+}
+
+}  // namespace glyphora::phrasor

@@ -1,0 +1,52 @@
+#include "phrasor.h"
+
+#include <cstring>
+
+#include "fatal.h"
+#include "header.h"
+#include "options.h"
+#include "phrase_scan.h"
+
+namespace glyphora::phrasor {
+
+namespace {
+
+void check_output(const TextWriter& out) {
+    if (out.error != 0) fail(1, write_error_message(out.error));
+}
+
+void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* const* envp, int in_fd) {
+    Style style;
+    if (!parse_options(args, style)) fail(1, usage_text());
+    ctx.table = load_wubi_table(envp);
+    write_text(*ctx.out, header_lines(style, header_time(envp)));
+
+    TextReader in = make_reader(in_fd);
+    std::string line;
+    while (read_line(in, line)) {
+        encode_line(ctx, line);
+        check_output(*ctx.out);
+    }
+    if (in.error != 0) fail(1, std::string("Read error on standard input: ") + std::strerror(in.error) + "\n");
+    if (!flush(*ctx.out)) fail(1, write_error_message(ctx.out->error));
+}
+
+}  // namespace
+
+int run_phrasor(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd, int err_fd) {
+    TextWriter out = make_writer(out_fd);
+    PhrasorContext ctx;
+    ctx.out = &out;
+    ctx.err_fd = err_fd;
+    try {
+        run(ctx, args, envp, in_fd);
+        return 0;
+    } catch (const Fatal& fatal) {
+        // What was already written stays in the output.
+        flush(out);
+        write_message(err_fd, fatal.message);
+        return fatal.exit_code;
+    }
+}
+
+}  // namespace glyphora::phrasor

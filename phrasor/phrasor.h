@@ -1,0 +1,12 @@
+// The phrase encoder as a function: arguments after the program name, the
+// environment, and the three standard streams; returns the exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace glyphora::phrasor {
+
+int run_phrasor(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd, int err_fd);
+
+}  // namespace glyphora::phrasor
