@@ -38,7 +38,7 @@ WubiTable load_wubi_table(const char* const* envp) {
     const std::size_t width = h.max_key_len;
     const std::size_t keep = std::min(width, wubi_code_len);
     std::vector<char> slot(width);
-    for (int i = 0; i < gb_slot_count; ++i) {
+    for (int i = 0; i < gb_slot_count && width > 0; ++i) {
         const std::size_t got = read_bytes(in, slot.data(), width);
         std::memcpy(&table.keys[i * wubi_code_len], slot.data(), std::min(got, keep));
         if (got < width) break;

@@ -258,6 +258,17 @@ TEST_F(Phrasor, OtherKeyWidths) {
     EXPECT_EQ(r.out, header_c + "abcd\t" + gb(0) + gb(1) + "\r\n");
 }
 
+// Width 0: no slot holds a key, so no phrase gets a code.
+TEST_F(Phrasor, KeyWidthZero) {
+    const std::string d = temp_dir();
+    write_file(d + "/wubi.dic", std::string("\x01\x00?", 3) + std::string(13, '\0') + "abcdefgh");
+    const RunResult r = run_in_process(glyphora::phrasor::run_phrasor, {"-c"}, gb(0) + gb(1) + "\n",
+                                       {"HZINPUTDIR=" + d, "SOURCE_DATE_EPOCH=0"});
+    EXPECT_EQ(r.out, header_c);
+    EXPECT_EQ(r.err, "Warning: no complete Wubi code for the phrase at line 0; not written\r\n");
+    EXPECT_EQ(r.code, 0);
+}
+
 TEST_F(Phrasor, WriteFailureIsAFailure) {
     const int full = ::open("/dev/full", O_WRONLY);
     const int in = memory_file(gb(0) + gb(1) + "\n");

@@ -1,0 +1,27 @@
+// Text input in the modes g, g with -h (HZ), b with and without -h, and q;
+// the first byte chooses the mode pair.
+#include "fuzz_support.h"
+#include "lexitor.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    const std::string& dir = fuzz::scratch_dir();
+    static bool big5_written = false;
+    if (!big5_written) {
+        // A Big5 dictionary of width 4 with keys at both ends of each level.
+        std::string d(16 + 13094 * 4, '\0');
+        d[0] = 2;
+        d[1] = 4;
+        d[2] = '?';
+        for (int slot : {0, 5400, 5401, 13093}) d.replace(16 + slot * 4, 2, "kk");
+        fuzz::write_whole(dir + "/big5.dic", reinterpret_cast<const std::uint8_t*>(d.data()), d.size());
+        big5_written = true;
+    }
+    static const std::vector<std::vector<std::string>> modes = {
+        {"-ig", "-oq"}, {"-ig", "-oq", "-h"}, {"-ib", "-obig5.dic"}, {"-ib", "-obig5.dic", "-h"},
+        {"-iq", "-og"}, {"-iq", "-og", "-h"},
+    };
+    fuzz::run_on(glyphora::lexitor::run_lexitor, modes[data[0] % modes.size()], {"HZINPUTDIR=" + dir}, data + 1,
+                 size - 1);
+    return 0;
+}
