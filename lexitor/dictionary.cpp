@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <numeric>
 #include <unistd.h>
 
 #include "dictionary_file.h"
@@ -80,11 +79,18 @@ std::vector<std::uint16_t> sorted_index(const Dictionary& dict, const std::vecto
     } catch (const std::bad_alloc&) {
         fail(3, memory_message);
     }
-    std::iota(index.begin(), index.end(), std::uint16_t{0});
+    // Characters without a key come first, in slot order; only the keyed
+    // slots need sorting (many dictionaries key a small part of the set).
+    std::size_t keyed = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (lengths[i] == 0) index[keyed++] = static_cast<std::uint16_t>(i);
+    const std::size_t empty = keyed;
+    for (std::size_t i = 0; i < count; ++i)
+        if (lengths[i] != 0) index[keyed++] = static_cast<std::uint16_t>(i);
     const auto* data = reinterpret_cast<const unsigned char*>(table.data());
     // Key order, with the slot number breaking ties so that characters that
     // share a key stay in code order.
-    std::sort(index.begin(), index.end(), [&](std::uint16_t a, std::uint16_t b) {
+    std::sort(index.begin() + static_cast<std::ptrdiff_t>(empty), index.end(), [&](std::uint16_t a, std::uint16_t b) {
         const std::size_t la = lengths[a], lb = lengths[b];
         const int c = std::memcmp(data + a * width, data + b * width, std::min(la, lb));
         if (c != 0) return c < 0;
