@@ -58,9 +58,10 @@ RunResult run_in_process(const ProgramFn& program, const std::vector<std::string
     return result;
 }
 
-RunResult run_child(const std::string& path, const std::vector<std::string>& args, const std::string& input,
-                    const Env& env, const std::string& out_path) {
-    const int in = memory_file(input);
+namespace {
+
+RunResult run_child_with(const std::string& path, const std::vector<std::string>& args, int in, const Env& env,
+                         const std::string& out_path) {
     const int out = out_path.empty() ? memory_file("") : ::open(out_path.c_str(), O_WRONLY | O_CLOEXEC);
     const int err = memory_file("");
     std::vector<const char*> argv{path.c_str()};
@@ -69,7 +70,11 @@ RunResult run_child(const std::string& path, const std::vector<std::string>& arg
     const auto envp = env_block(env);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::dup2(in, 0);
+        if (in >= 0) {
+            ::dup2(in, 0);
+        } else {
+            ::close(0);
+        }
         ::dup2(out, 1);
         ::dup2(err, 2);
         ::execve(path.c_str(), const_cast<char* const*>(argv.data()), const_cast<char* const*>(envp.data()));
@@ -81,10 +86,23 @@ RunResult run_child(const std::string& path, const std::vector<std::string>& arg
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = out_path.empty() ? read_whole_fd(out) : "";
     result.err = read_whole_fd(err);
-    ::close(in);
     ::close(out);
     ::close(err);
     return result;
+}
+
+}  // namespace
+
+RunResult run_child(const std::string& path, const std::vector<std::string>& args, const std::string& input,
+                    const Env& env, const std::string& out_path) {
+    const int in = memory_file(input);
+    RunResult result = run_child_with(path, args, in, env, out_path);
+    ::close(in);
+    return result;
+}
+
+RunResult run_child_without_stdin(const std::string& path, const std::vector<std::string>& args, const Env& env) {
+    return run_child_with(path, args, -1, env, "");
 }
 
 std::string temp_dir() {

@@ -26,6 +26,9 @@ RunResult run_in_process(const ProgramFn& program, const std::vector<std::string
 RunResult run_child(const std::string& path, const std::vector<std::string>& args, const std::string& input,
                     const Env& env = {}, const std::string& out_path = "");
 
+// Runs the executable with its standard input closed.
+RunResult run_child_without_stdin(const std::string& path, const std::vector<std::string>& args, const Env& env = {});
+
 // A memory file holding the bytes, positioned at its start.
 int memory_file(const std::string& bytes);
 std::string read_whole_fd(int fd);

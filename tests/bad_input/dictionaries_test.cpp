@@ -1,0 +1,154 @@
+// Damaged and unusual dictionary files, as lexitor and phrasor meet them:
+// exact output, messages and exit codes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "lexitor.h"
+#include "phrasor.h"
+#include "run_program.h"
+
+namespace {
+
+std::string crlf(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// A logical dictionary: keys ab at slot 0, cd at the first level-2 slot of
+// Big5, zz at the last slot; one preview record "p" for the first character.
+std::string dictionary(int base, int width = 4) {
+    const int slots = base == 2 ? 13094 : 6768;
+    std::string d(16 + std::size_t(slots) * width, '\0');
+    d[0] = char(base);
+    d[1] = char(width);
+    d[2] = '?';
+    d.replace(16, 2, "ab");
+    if (base == 2) d.replace(16 + 5401 * width, 2, "cd");
+    d.replace(16 + std::size_t(slots - 1) * width, 2, "zz");
+    std::string record(width + 2, '\0');
+    record[0] = 'p';
+    record[width] = base == 2 ? '\xA4' : '\xB0';
+    record[width + 1] = base == 2 ? '\x40' : '\xA1';
+    d[3] = 0;
+    d[4] = char(record.size());
+    return d + record;
+}
+
+const std::string warning = "Warning: dictionary d.dic is shorter than its header says; the missing bytes read as zero\r\n";
+
+TEST(BadDictionaries, TruncatedAtEveryBoundary) {
+    const std::string dir = temp_dir();
+    const std::string gb = dictionary(1), big5 = dictionary(2);
+    const std::size_t gb_tables = 16 + 6768 * 4, b1 = 16 + 5401 * 4, b2 = 16 + 13094 * 4;
+    // GB: "ab" is character 0 (B0A1), "zz" the last (F7FE), "p" previews B0A1.
+    const std::string gb_all = "ab\xB0\xA1" "ab zz\xF7\xFE" "zz p\xB0\xA1" "ab \r\n";
+    const std::string b5_all = "ab\xA4\x40" "ab cd\xC9\x40" "cd zz\xF9\xFE" "zz p\xA4\x40" "ab \r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string out;
+        std::string err;
+        int code;
+    } cases[] = {
+        {"GB whole", gb, gb_all, "", 0},
+        {"empty", "", "", "Known only GB and BIG5 mode\r\n", 1},
+        {"in the header, base kept", gb.substr(0, 8), "", warning, 0},
+        {"after the header", gb.substr(0, 16), "", warning, 0},
+        {"in the middle of slot 0", gb.substr(0, 17), "", warning, 0},
+        {"after slot 0", gb.substr(0, 20), "ab\xB0\xA1" "ab \r\n", warning, 0},
+        {"in the middle of the last slot", gb.substr(0, gb_tables - 3), "ab\xB0\xA1" "ab \r\n", warning, 0},
+        {"after the table, before the preview", gb.substr(0, gb_tables), "ab\xB0\xA1" "ab zz\xF7\xFE" "zz \r\n", warning, 0},
+        {"in the middle of the preview", gb.substr(0, gb_tables + 3), "ab\xB0\xA1" "ab zz\xF7\xFE" "zz \r\n", warning, 0},
+        {"Big5 whole", big5, b5_all, "", 0},
+        {"Big5 after table1", big5.substr(0, b1), "ab\xA4\x40" "ab \r\n", warning, 0},
+        {"Big5 in the middle of table2", big5.substr(0, b1 + 2), "ab\xA4\x40" "ab cd\xC9\x40" "cd \r\n", warning, 0},
+        {"Big5 before the preview", big5.substr(0, b2), "ab\xA4\x40" "ab cd\xC9\x40" "cd zz\xF9\xFE" "zz \r\n", warning, 0},
+    };
+    for (const auto& c : cases) {
+        write_file(dir + "/d.dic", crlf(c.bytes));
+        const RunResult r = run_in_process(glyphora::lexitor::run_lexitor, {"-id.dic", "-ow"}, "ab cd zz \x1Bp\n",
+                                           {"HZINPUTDIR=" + dir});
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_EQ(r.code, c.code) << c.name;
+    }
+}
+
+TEST(BadDictionaries, HeaderFields) {
+    const std::string dir = temp_dir();
+    const auto with = [](std::string d, std::size_t at, char value) {
+        d[at] = value;
+        return d;
+    };
+    std::string long_preview = dictionary(1).substr(0, 16 + 6768 * 4);
+    long_preview[3] = '\xFF';
+    long_preview[4] = '\xFF';
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string out;
+        std::string err;
+        int code;
+    } cases[] = {
+        {"base 0", with(dictionary(1), 0, 0), "", "Known only GB and BIG5 mode\r\n", 1},
+        {"base 3", with(dictionary(1), 0, 3), "", "Known only GB and BIG5 mode\r\n", 1},
+        {"base 255", with(dictionary(1), 0, '\xFF'), "", "Known only GB and BIG5 mode\r\n", 1},
+        {"width 0", with(dictionary(1), 1, 0), "", "Unable to alloc memory for dictionary.\r\n", 3},
+        {"preview_len 65535 in a short file", long_preview, "ab\xB0\xA1" "ab zz\xF7\xFE" "zz \r\n", warning, 0},
+        {"a 0x1A in the header", with(dictionary(1), 5, 0x1A), "", warning, 0},
+    };
+    for (const auto& c : cases) {
+        write_file(dir + "/d.dic", crlf(c.bytes));
+        const RunResult r = run_in_process(glyphora::lexitor::run_lexitor, {"-id.dic", "-ow"}, "ab zz \x1Bp\n",
+                                           {"HZINPUTDIR=" + dir});
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_EQ(r.code, c.code) << c.name;
+    }
+}
+
+TEST(BadDictionaries, PathsThatDoNotOpen) {
+    const std::string dir = temp_dir();
+    ::mkdir((dir + "/sub.dic").c_str(), 0755);
+    ASSERT_EQ(::symlink((dir + "/nowhere").c_str(), (dir + "/dangling.dic").c_str()), 0);
+    write_file(dir + "/file", "x");
+    const std::string huge(10 * 1024, 'h');
+    const struct {
+        std::string name;
+        Env env;
+    } cases[] = {
+        {dir + "/sub.dic", {}},
+        {"sub.dic", {"HZINPUTDIR=" + dir}},
+        {dir + "/dangling.dic", {}},
+        {dir + "/file/x.dic", {}},
+        {"x.dic", {"HZINPUTDIR=/" + huge}},
+        {huge, {"HZINPUTDIR=" + dir}},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = run_in_process(glyphora::lexitor::run_lexitor, {"-i" + c.name, "-og"}, "ab\n", c.env);
+        EXPECT_EQ(r.err, "Unable to open file: " + c.name + "\r\n") << c.name.substr(0, 40);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+    }
+    // A file without read permission (only meaningful when not root).
+    if (::geteuid() != 0) {
+        write_file(dir + "/locked.dic", dictionary(1));
+        ::chmod((dir + "/locked.dic").c_str(), 0);
+        const RunResult r = run_in_process(glyphora::lexitor::run_lexitor, {"-i" + dir + "/locked.dic", "-og"}, "");
+        EXPECT_EQ(r.err, "Unable to open file: " + dir + "/locked.dic\r\n");
+    }
+    // phrasor: wubi.dic as a directory, through HZINPUTDIR, and a 10 KB HZINPUTDIR.
+    ::mkdir((dir + "/wubi.dic").c_str(), 0755);
+    for (const Env& env : {Env{"HZINPUTDIR=" + dir}, Env{"HZINPUTDIR=/" + huge}}) {
+        const RunResult p = run_in_process(glyphora::phrasor::run_phrasor, {"-c"}, "", env);
+        EXPECT_EQ(p.err, "Unable to open file : wubi.dic\r\n");
+        EXPECT_EQ(p.code, 1);
+    }
+}
+
+}  // namespace
