@@ -17,18 +17,29 @@ int prefix_compare(std::string_view token, const char* key, std::size_t key_len)
     return token.size() > key_len ? 1 : 0;
 }
 
+// The run of index entries whose key text begins with the prefix: the
+// first entry of the run and the end of the index.
+std::vector<std::uint16_t>::const_iterator prefix_run_begin(const Dictionary& dict, const std::vector<char>& table,
+                                                            const std::vector<std::uint16_t>& index,
+                                                            std::string_view prefix) {
+    const std::size_t width = dict.max_key_len;
+    // The slots whose key begins with the prefix form one contiguous run.
+    return std::partition_point(index.begin(), index.end(), [&](std::uint16_t slot) {
+        const char* key = &table[slot * width];
+        return prefix_compare(prefix, key, slot_key_length(dict, key)) > 0;
+    });
+}
+
+bool begins_with(const Dictionary& dict, const std::vector<char>& table, std::uint16_t slot, std::string_view prefix) {
+    const char* key = &table[slot * dict.max_key_len];
+    return prefix_compare(prefix, key, slot_key_length(dict, key)) == 0;
+}
+
 // Appends the run of slots of one table whose key begins with the token.
 void append_prefix_run(const Dictionary& dict, const std::vector<char>& table, const std::vector<std::uint16_t>& index,
                        int first_char, std::string_view token, CandidateList& list) {
-    const std::size_t width = dict.max_key_len;
-    auto compare_at = [&](std::uint16_t slot) {
-        const char* key = &table[slot * width];
-        return prefix_compare(token, key, slot_key_length(dict, key));
-    };
-    // The matching slots form one contiguous run of the index.
-    const auto begin = std::partition_point(index.begin(), index.end(),
-                                            [&](std::uint16_t slot) { return compare_at(slot) > 0; });
-    for (auto it = begin; it != index.end() && list.count < lookup_cap && compare_at(*it) == 0; ++it) {
+    for (auto it = prefix_run_begin(dict, table, index, token);
+         it != index.end() && list.count < lookup_cap && begins_with(dict, table, *it, token); ++it) {
         list.entries[list.count++] = static_cast<CharIndex>(first_char + *it);
     }
 }
@@ -54,6 +65,36 @@ void scan_table(const Dictionary& dict, const std::vector<char>& table, const st
     }
 }
 
+// The same walk over only the part of the index that can match: a matching
+// field holds the token's bytes before its first wildkey symbol exactly,
+// and those bytes are never NUL, so its key text begins with them.
+void scan_table_narrowed(const Dictionary& dict, const std::vector<char>& table,
+                         const std::vector<std::uint16_t>& index, int first_char, std::string_view token,
+                         CandidateList& list) {
+    const std::size_t width = dict.max_key_len;
+    const std::size_t fixed = std::min(token.find(static_cast<char>(dict.wildkey)), token.size());
+    const std::string_view prefix = token.substr(0, fixed);
+    for (auto it = prefix_run_begin(dict, table, index, prefix);
+         it != index.end() && list.count < wildkey_cap && begins_with(dict, table, *it, prefix); ++it) {
+        if (wildkey_match(token, &table[*it * width], width, dict.wildkey)) {
+            list.entries[list.count++] = static_cast<CharIndex>(first_char + *it);
+        }
+    }
+}
+
+using TableScan = void (*)(const Dictionary&, const std::vector<char>&, const std::vector<std::uint16_t>&, int,
+                           std::string_view, CandidateList&);
+
+void scan_both_tables(TableScan scan, const Dictionary& input, std::uint8_t output_base, std::string_view token,
+                      CandidateList& list) {
+    list.count = 0;
+    scan(input, input.table1, input.index1, 0, token, list);
+    if (list.count < wildkey_cap && output_base == 2) {
+        scan(input, input.table2, input.index2, big5_level1_count, token, list);
+    }
+    if (list.count == 0) list.entries[0] = -1;
+}
+
 }  // namespace
 
 void lookup_key(const Dictionary& input, std::string_view token, CandidateList& list) {
@@ -64,12 +105,12 @@ void lookup_key(const Dictionary& input, std::string_view token, CandidateList& 
 }
 
 void scan_wildkey(const Dictionary& input, std::uint8_t output_base, std::string_view token, CandidateList& list) {
-    list.count = 0;
-    scan_table(input, input.table1, input.index1, 0, token, list);
-    if (list.count < wildkey_cap && output_base == 2) {
-        scan_table(input, input.table2, input.index2, big5_level1_count, token, list);
-    }
-    if (list.count == 0) list.entries[0] = -1;
+    scan_both_tables(scan_table_narrowed, input, output_base, token, list);
+}
+
+void scan_wildkey_full_walk(const Dictionary& input, std::uint8_t output_base, std::string_view token,
+                            CandidateList& list) {
+    scan_both_tables(scan_table, input, output_base, token, list);
 }
 
 void scan_preview(const Dictionary& input, bool hk_layout, std::string_view token, CandidateList& list) {

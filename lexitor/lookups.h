@@ -31,6 +31,11 @@ void lookup_key(const Dictionary& input, std::string_view token, CandidateList& 
 // output side is Big5) table2's; at most 255. Nothing found: entry 0 is -1.
 void scan_wildkey(const Dictionary& input, std::uint8_t output_base, std::string_view token, CandidateList& list);
 
+// The same result by a walk over the whole index; the reference that the
+// narrowed scan is checked and measured against.
+void scan_wildkey_full_walk(const Dictionary& input, std::uint8_t output_base, std::string_view token,
+                            CandidateList& list);
+
 // Characters of the preview records whose key field matches the token by
 // the same rule, in record order, at most 256. Codes that name no character
 // of the base are skipped. hk_layout reads Big5 level 2 in the HK order.
