@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace glyphora {
 
@@ -22,6 +23,24 @@ struct DicHeader {
 // byte, eleven reserved zero bytes.
 std::array<std::uint8_t, header_size> encode_header(const DicHeader& header);
 DicHeader decode_header(const std::uint8_t bytes[header_size]);
+
+struct TextReader;
+
+// The sections of a dictionary file as read, in file order: header, the
+// GB slot table or the two Big5 ones, the preview records. Blocks have
+// their full size; bytes the file does not deliver are zero.
+struct DictionaryImage {
+    DicHeader header;
+    std::vector<char> table1;   // level 1 (all of GB)
+    std::vector<char> table2;   // Big5 level 2
+    std::vector<char> dic_pre;  // preview_len bytes and one record of zeros
+    bool whole = true;          // false when the file ended early
+};
+
+// Reads the header, then the tables and preview section when the base is
+// GB or Big5 and the width is not 0 (the caller reports those cases).
+// Throws std::bad_alloc when a block cannot be had.
+DictionaryImage read_dictionary(TextReader& in);
 
 // Key text of a slot: its bytes up to the first NUL, or the whole slot.
 inline std::size_t key_text_length(const char* slot, std::size_t width) {

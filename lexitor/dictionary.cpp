@@ -22,17 +22,6 @@ struct FileCloser {
     ~FileCloser() { ::close(fd); }
 };
 
-// A zero-filled block of n bytes and the bytes the file delivers into it;
-// false when the file ended first.
-bool read_block(TextReader& in, std::vector<char>& block, std::size_t n, std::size_t padding = 0) {
-    try {
-        block.assign(n + padding, '\0');
-    } catch (const std::bad_alloc&) {
-        fail(3, memory_message);
-    }
-    return read_bytes(in, block.data(), n) == n;
-}
-
 }  // namespace
 
 void set_mode_base(Dictionary& dict, int mode) { dict.base = mode == mode_big5 ? 2 : 1; }
@@ -42,10 +31,13 @@ std::string load_dictionary(Dictionary& dict, const std::string& name, const cha
     if (fd < 0) fail(1, "Unable to open file: " + name + "\n");
     FileCloser closer{fd};
     TextReader in = make_reader(fd);
-
-    std::uint8_t header_bytes[header_size] = {};
-    bool whole = read_bytes(in, header_bytes, header_size) == header_size;
-    const DicHeader header = decode_header(header_bytes);
+    DictionaryImage image;
+    try {
+        image = read_dictionary(in);
+    } catch (const std::bad_alloc&) {
+        fail(3, memory_message);
+    }
+    const DicHeader& header = image.header;
     if (header.base != 1 && header.base != 2) fail(1, "Known only GB and BIG5 mode\n");
     if (header.max_key_len == 0) fail(3, memory_message);
 
@@ -54,15 +46,10 @@ std::string load_dictionary(Dictionary& dict, const std::string& name, const cha
     dict.max_key_len = header.max_key_len;
     dict.wildkey = header.wildkey;
     dict.preview_len = header.preview_len;
-    const std::size_t width = dict.max_key_len;
-    whole = read_block(in, dict.table1, (is_big5(dict) ? big5_level1_count : gb_slot_count) * width) && whole;
-    if (is_big5(dict)) whole = read_block(in, dict.table2, big5_level2_count * width) && whole;
-    if (dict.preview_len > 0) {
-        // One record of zeros behind the section, so that a last record cut
-        // short reads as zeros instead of past the block.
-        whole = read_block(in, dict.dic_pre, dict.preview_len, width + 2) && whole;
-    }
-    if (whole) return "";
+    dict.table1 = std::move(image.table1);
+    dict.table2 = std::move(image.table2);
+    dict.dic_pre = std::move(image.dic_pre);
+    if (image.whole) return "";
     return "Warning: dictionary " + name + " is shorter than its header says; the missing bytes read as zero\n";
 }
 

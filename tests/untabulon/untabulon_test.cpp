@@ -1,0 +1,298 @@
+#include "untabulon.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <random>
+#include <unistd.h>
+
+#include "char_codes.h"
+#include "options.h"
+#include "run_program.h"
+#include "table_writer.h"
+#include "tabulon.h"
+
+namespace {
+
+using glyphora::untabulon::escaped_key;
+using glyphora::untabulon::Section;
+
+std::string crlf(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::string logical(const std::string& stored) {
+    std::string out;
+    for (char c : stored)
+        if (c != '\r') out += c;
+    return out;
+}
+
+RunResult untabulon(const std::vector<std::string>& args, const std::string& input, const Env& env = {}) {
+    return run_in_process(glyphora::untabulon::run_untabulon, args, input, env);
+}
+
+RunResult tabulon(const std::vector<std::string>& args, const std::string& input) {
+    return run_in_process(glyphora::tabulon::run_tabulon, args, input);
+}
+
+// The arguments of the rebuild command in the table's third comment line.
+std::vector<std::string> rebuild_args(const std::string& table) {
+    const std::string marker = "# Rebuild the dictionary with: tabulon ";
+    const std::size_t at = table.find(marker);
+    if (at == std::string::npos) return {};
+    const std::string rest = table.substr(at + marker.size(), table.find(" < table", at) - at - marker.size());
+    std::vector<std::string> args;
+    std::size_t p = 0;
+    while (p < rest.size()) {
+        std::size_t q = rest.find(' ', p);
+        if (q == std::string::npos) q = rest.size();
+        std::string arg = rest.substr(p, q - p);
+        if (arg.size() > 2 && arg.front() == '\'' && arg.back() == '\'') arg = arg.substr(1, arg.size() - 2);
+        args.push_back(arg);
+        p = q + 1;
+    }
+    return args;
+}
+
+std::string key_text(const std::string& field) { return field.substr(0, field.find('\0')); }
+
+// Same header fields, same key text in every slot and record, same codes.
+void expect_same_keys(const std::string& a_stored, const std::string& b_stored, const std::string& what) {
+    const std::string a = logical(a_stored), b = logical(b_stored);
+    ASSERT_GE(a.size(), 16u) << what;
+    ASSERT_EQ(a.size(), b.size()) << what;
+    EXPECT_EQ(a.substr(0, 5), b.substr(0, 5)) << what;
+    const std::size_t width = std::uint8_t(a[1]);
+    const std::size_t slots = a[0] == 2 ? 13094 : 6768;
+    for (std::size_t i = 0; i < slots; ++i) {
+        ASSERT_EQ(key_text(a.substr(16 + i * width, width)), key_text(b.substr(16 + i * width, width)))
+            << what << " slot " << i;
+    }
+    for (std::size_t off = 16 + slots * width; off < a.size(); off += width + 2) {
+        ASSERT_EQ(key_text(a.substr(off, width)), key_text(b.substr(off, width))) << what << " record at " << off;
+        ASSERT_EQ(a.substr(off + width, 2), b.substr(off + width, 2)) << what << " record at " << off;
+    }
+}
+
+void round_trip(const std::string& dict, bool hk, const std::string& what) {
+    const RunResult table = untabulon(hk ? std::vector<std::string>{"-h"} : std::vector<std::string>{}, dict);
+    ASSERT_EQ(table.code, 0) << what << table.err;
+    const std::vector<std::string> args = rebuild_args(table.out);
+    ASSERT_FALSE(args.empty()) << what;
+    const RunResult again = tabulon(args, table.out);
+    ASSERT_EQ(again.code, 0) << what << again.err;
+    expect_same_keys(dict, again.out, what);
+}
+
+TEST(Untabulon, EscapedKeys) {
+    const struct {
+        std::string key;
+        Section section;
+        std::optional<std::string> written;
+    } cases[] = {
+        {"abc", Section::dictionary, "abc"},
+        {"", Section::dictionary, ""},
+        {"a b", Section::dictionary, "a\\040b"},
+        {"\t\x01\n", Section::dictionary, "\\011\\001\\012"},
+        {"#a#", Section::dictionary, "\\#a#"},
+        {"*a", Section::preview, "\\*a"},
+        {"a\\2", Section::dictionary, "a\\\\2"},
+        {"\x7F", Section::dictionary, "\\177"},
+        {" 5", Section::dictionary, "\\0405"},
+        {"BEGINDICTIONARY", Section::preview, "\\BEGINDICTIONARY"},
+        {"BEGINDICTIONARY", Section::dictionary, "BEGINDICTIONARY"},
+        {"BEGINPREVIEW", Section::preview, "BEGINPREVIEW"},
+        {"a\xB0", Section::dictionary, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(escaped_key(c.key, c.section), c.written) << c.key;
+}
+
+TEST(Untabulon, SampleTablesRoundTrip) {
+    const std::string data = GLYPHORA_DATA_DIR;
+    const struct {
+        const char* file;
+        std::vector<std::string> args;
+        bool hk;
+    } samples[] = {
+        {"pinyin-gb.tab", {"-mg", "-k6"}, false},
+        {"wubi-gb.tab", {"-mg", "-w*"}, false},
+        {"cangjie-big5.tab", {"-mb", "-k5"}, false},
+        {"cangjie-big5.tab", {"-mh", "-k5", "-w"}, true},
+    };
+    for (const auto& s : samples) {
+        const RunResult dict = tabulon(s.args, read_file(data + "/" + s.file));
+        ASSERT_EQ(dict.code, 0);
+        round_trip(dict.out, s.hk, s.file);
+    }
+}
+
+TEST(Untabulon, HeaderComments) {
+    const RunResult dict = tabulon({"-mb", "-k5", "-w*"}, "BEGINPREVIEW\np \xA4\x40\nBEGINDICTIONARY\nab \xA4\x40\xA4\x41\n");
+    const RunResult table = untabulon({}, dict.out);
+    EXPECT_EQ(table.out,
+              crlf("# Input table written by untabulon from a Big5 dictionary (base 2); characters as Big5 codes in "
+                   "the ETen layout.\n"
+                   "# Key width 5, wildkey symbol '*' (0x2A), 2 keyed characters, 1 preview records.\n"
+                   "# Rebuild the dictionary with: tabulon -mb -k5 '-w*' < table > dictionary\n"
+                   "BEGINPREVIEW\np \xA4\x40\nBEGINDICTIONARY\nab \xA4\x40\xA4\x41\n"));
+    EXPECT_EQ(table.err, "");
+    const struct {
+        std::uint8_t wildkey;
+        const char* arg;
+    } symbols[] = {{0, "-w"}, {'?', "'-w?'"}, {'x', "-wx"}, {'\'', "\"-w'\""}, {0x0A, "\"-w$(printf '\\012')\""},
+                   {0xB0, "\"-w$(printf '\\260')\""}};
+    for (const auto& s : symbols) {
+        glyphora::DicHeader h;
+        h.base = 1;
+        h.max_key_len = 4;
+        h.wildkey = s.wildkey;
+        EXPECT_EQ(glyphora::untabulon::rebuild_command(h, false), std::string("tabulon -mg -k4 ") + s.arg);
+    }
+}
+
+// Random dictionaries with keys of every byte that needs an escape, keys
+// of the full width, both Big5 layouts and preview sections.
+TEST(Untabulon, GeneratedDictionariesRoundTrip) {
+    std::mt19937 rng(8);
+    std::vector<char> key_bytes;
+    for (int b = 1; b < 0x80; ++b)
+        if (b != 0x0D && b != 0x1A) key_bytes.push_back(char(b));
+    for (int round = 0; round < 18; ++round) {
+        const int base = round % 3 == 0 ? 1 : 2;
+        const bool hk = round % 3 == 2;
+        const std::size_t width = 4 + round % 5;
+        const std::size_t slots = base == 1 ? 6768 : 13094;
+        std::string d(16 + slots * width, '\0');
+        d[0] = char(base);
+        d[1] = char(width);
+        d[2] = "?*\0x"[round % 4];
+        for (std::size_t s = 0; s < slots; ++s) {
+            if (rng() % 4 != 0) continue;
+            const std::size_t len = 1 + rng() % width;  // up to the full width, no NUL
+            for (std::size_t i = 0; i < len; ++i) d[16 + s * width + i] = key_bytes[rng() % key_bytes.size()];
+            for (std::size_t i = len + 1; i < width; ++i) {
+                char tail = char(rng());  // bytes behind the NUL, which a table cannot keep
+                if (tail == '\r' || tail == '\x1A') tail = 'x';
+                d[16 + s * width + i] = tail;
+            }
+        }
+        std::string records;
+        const int count = round % 2 ? 40 : 0;
+        for (int r = 0; r < count; ++r) {
+            std::string rec(width + 2, '\0');
+            const std::size_t len = rng() % (width + 1);  // empty keys too
+            for (std::size_t i = 0; i < len; ++i) rec[i] = key_bytes[rng() % key_bytes.size()];
+            const int index = int(rng() % (base == 1 ? 6768 : 13094));
+            const auto b = base == 1 ? glyphora::gb_bytes(index)
+                                     : glyphora::big5_bytes(index, hk ? glyphora::Big5Layout::hk : glyphora::Big5Layout::eten);
+            rec[width] = char(b.lead);
+            rec[width + 1] = char(b.trail);
+            records += rec;
+        }
+        d[3] = char(records.size() / 256);
+        d[4] = char(records.size() % 256);
+        round_trip(crlf(d + records), hk, "round " + std::to_string(round));
+    }
+}
+
+// An HK dictionary decompiled in its own order and compiled in the ETen
+// order equals the same table compiled for ETen directly.
+TEST(Untabulon, LayoutChange) {
+    std::string table;
+    for (std::string line : [&] {
+             std::vector<std::string> lines;
+             const std::string all = read_file(std::string(GLYPHORA_DATA_DIR) + "/cangjie-big5.tab");
+             std::size_t p = 0;
+             while (p < all.size()) {
+                 const std::size_t q = all.find('\n', p);
+                 lines.push_back(all.substr(p, q - p));
+                 p = q == std::string::npos ? all.size() : q + 1;
+             }
+             return lines;
+         }()) {
+        // Codes from 0xF7A1 on have no HK slot; keep the rest.
+        std::string kept;
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos) {
+            table += line + "\n";
+            continue;
+        }
+        kept = line.substr(0, tab + 1);
+        for (std::size_t i = tab + 1; i + 1 < line.size(); i += 2) {
+            const int code = std::uint8_t(line[i]) * 256 + std::uint8_t(line[i + 1]);
+            if (code < 0xF7A1) kept += line.substr(i, 2);
+        }
+        table += kept + "\n";
+    }
+    const RunResult hk = tabulon({"-mh", "-k5"}, table);
+    const RunResult eten = tabulon({"-mb", "-k5"}, table);
+    const RunResult back = untabulon({"-h"}, hk.out);
+    ASSERT_EQ(back.code, 0);
+    const RunResult changed = tabulon({"-mb", "-k5"}, back.out);
+    expect_same_keys(eten.out, changed.out, "layout change");
+}
+
+TEST(Untabulon, FailuresAndWarnings) {
+    const std::string dir = temp_dir();
+    const std::string usage = crlf(glyphora::untabulon::usage_text());
+    std::string gb(16 + 6768 * 4, '\0');
+    gb[0] = 1;
+    gb[1] = 4;
+    gb[2] = '?';
+    gb.replace(16, 2, "ab");
+    gb.replace(16 + 4, 2, "a\xB0");  // a key that cannot be written
+    write_file(dir + "/gb.dic", gb);
+    const std::string head = "# Input table written by untabulon from a GB dictionary (base 1); characters as GB codes.\r\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        std::string err;
+        int code;
+    } cases[] = {
+        {"unknown option", {"-x"}, "", usage, 1},
+        {"two files", {"a.dic", "b.dic"}, "", usage, 1},
+        {"missing file", {"missing.dic"}, "", "Unable to open file: missing.dic\r\n", 1},
+        {"empty input", {}, "", "Known only GB and BIG5 mode\r\n", 1},
+        {"base 3", {}, "\x03\x04?" + std::string(13, '\0'), "Known only GB and BIG5 mode\r\n", 1},
+        {"width 0", {}, std::string("\x01\x00?", 3) + std::string(13, '\0'),
+         "The dictionary standard input has key width 0 and holds no keys\r\n", 1},
+        {"truncated", {}, gb.substr(0, 20),
+         "Warning: dictionary standard input is shorter than its header says; the missing bytes read as zero\r\n", 0},
+        {"a key with a high byte", {"gb.dic"}, "",
+         "Warning: the key of character B0A2 holds a byte of 0x80 or above; left out\r\n", 0},
+        {"width 3", {}, std::string("\x01\x03?", 3) + std::string(13 + 6768 * 3, '\0'),
+         "Warning: key width 3 is outside the 4 to 8 that the table compiler takes\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = untabulon(c.args, c.input, {"HZINPUTDIR=" + dir});
+        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_EQ(r.code, c.code) << c.name;
+        if (c.code != 0) {
+            EXPECT_EQ(r.out, "") << c.name;
+        } else {
+            EXPECT_EQ(r.out.substr(0, head.size()), head) << c.name;
+        }
+    }
+    // The truncated dictionary still gives the part that was read.
+    const RunResult cut = untabulon({}, gb.substr(0, 20));
+    EXPECT_NE(cut.out.find("BEGINDICTIONARY\r\nab \xB0\xA1\r\n"), std::string::npos);
+}
+
+TEST(Untabulon, WriteFailureIsAFailure) {
+    const int full = ::open("/dev/full", O_WRONLY);
+    const int in = memory_file(tabulon({"-mg"}, "").out);
+    const int err = memory_file("");
+    EXPECT_EQ(glyphora::untabulon::run_untabulon({}, nullptr, in, full, err), 1);
+    EXPECT_EQ(read_whole_fd(err), "Write error on standard output: No space left on device\r\n");
+    ::close(full);
+    ::close(in);
+    ::close(err);
+}
+
+}  // namespace

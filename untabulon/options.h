@@ -1,0 +1,20 @@
+// The command line of the dictionary decompiler.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glyphora::untabulon {
+
+struct UntabulonOptions {
+    bool hk_layout = false;           // -h: Big5 level 2 in the HK order
+    std::optional<std::string> file;  // none (or "-"): standard input
+};
+
+// False when the usage is due: an unknown option or a second file name.
+bool parse_options(const std::vector<std::string>& args, UntabulonOptions& options);
+
+const std::string& usage_text();
+
+}  // namespace glyphora::untabulon

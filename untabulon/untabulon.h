@@ -1,0 +1,13 @@
+// The dictionary decompiler as a function: arguments after the program
+// name, the environment, and the three standard streams; returns the exit
+// code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace glyphora::untabulon {
+
+int run_untabulon(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd, int err_fd);
+
+}  // namespace glyphora::untabulon
