@@ -11,6 +11,7 @@ trap 'rm -rf "$work"' EXIT
 tabulon="$bin/tabulon/tabulon"
 lexitor="$bin/lexitor/lexitor"
 phrasor="$bin/phrasor/phrasor"
+untabulon="$bin/untabulon/untabulon"
 
 step() { printf '\n== %s\n' "$*"; }
 
@@ -90,6 +91,12 @@ printf '\\033t\n' | "$lexitor" -iwubi.dic -ow | iconv -f GB2312 -t UTF-8
 step "phrasor: the phrases of the sample text with their Wubi codes"
 echo "\$ head -6 data/tang-gb.txt | phrasor -c | iconv -f GB2312 -t UTF-8     # wubi.dic from HZINPUTDIR"
 head -6 "$data/tang-gb.txt" | "$phrasor" -c | iconv -f GB2312 -t UTF-8
+
+step "untabulon: a dictionary back into a table"
+echo "\$ untabulon cangjie.dic | head -8 | iconv -f BIG5 -t UTF-8"
+(cd "$work" && "$untabulon" cangjie.dic) | head -8 | iconv -f BIG5 -t UTF-8
+echo "\$ untabulon wubi.dic | tabulon -mg -k4 '-w?' | cmp - wubi.dic && echo same"
+(cd "$work" && "$untabulon" wubi.dic | "$tabulon" -mg -k4 '-w?' | cmp - wubi.dic && echo same)
 
 step "A table with an error"
 printf '%s\n' "\$ printf 'BEGINDICTIONARY\\nab\\\\9 x\\n' | tabulon -mg"

@@ -1,0 +1,85 @@
+// A dictionary on standard input, decompiled; the first byte chooses the
+// layout. When the table came out without a warning, compiling it back
+// must give the same header fields and the same key text in every slot and
+// preview record: any difference is a finding.
+#include <cstring>
+
+#include "dictionary_file.h"
+#include "fuzz_support.h"
+#include "tabulon.h"
+#include "text_stream.h"
+#include "untabulon.h"
+
+namespace {
+
+std::string read_back(int fd) {
+    std::string all;
+    ::lseek(fd, 0, SEEK_SET);
+    char buf[65536];
+    ssize_t got;
+    while ((got = ::read(fd, buf, sizeof buf)) > 0) all.append(buf, static_cast<std::size_t>(got));
+    return all;
+}
+
+glyphora::DictionaryImage image_of(const std::string& stored) {
+    const int fd = fuzz::memory_stream(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size());
+    glyphora::TextReader in = glyphora::make_reader(fd);
+    glyphora::DictionaryImage image = glyphora::read_dictionary(in);
+    ::close(fd);
+    return image;
+}
+
+std::string_view key_text(const std::vector<char>& block, std::size_t offset, std::size_t width) {
+    return {&block[offset], glyphora::key_text_length(&block[offset], width)};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    const bool hk = data[0] & 1;
+    const int in = fuzz::memory_stream(data + 1, size - 1);
+    const int out = memfd_create("table", MFD_CLOEXEC);
+    const int err = memfd_create("err", MFD_CLOEXEC);
+    const int code = glyphora::untabulon::run_untabulon(hk ? std::vector<std::string>{"-h"} : std::vector<std::string>{},
+                                                        nullptr, in, out, err);
+    const std::string table = read_back(out), warnings = read_back(err);
+    ::close(in);
+    ::close(out);
+    ::close(err);
+    if (code != 0 || !warnings.empty()) return 0;
+
+    const glyphora::DictionaryImage original =
+        image_of(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    const glyphora::DicHeader& h = original.header;
+    const std::string mode = h.base == 1 ? "-mg" : hk ? "-mh" : "-mb";
+    std::string wild = "-w";
+    if (h.wildkey != 0) wild += static_cast<char>(h.wildkey);
+    const int tin = fuzz::memory_stream(reinterpret_cast<const std::uint8_t*>(table.data()), table.size());
+    const int tout = memfd_create("dict", MFD_CLOEXEC);
+    const int terr = memfd_create("err", MFD_CLOEXEC);
+    const int tcode = glyphora::tabulon::run_tabulon({mode, "-k" + std::to_string(h.max_key_len), wild}, nullptr, tin,
+                                                     tout, terr);
+    const std::string rebuilt = read_back(tout), tmessages = read_back(terr);
+    ::close(tin);
+    ::close(tout);
+    ::close(terr);
+    if (tcode != 0 || !tmessages.empty()) return 0;  // e.g. a preview section beyond the compiler's cap
+
+    const glyphora::DictionaryImage again = image_of(rebuilt);
+    const std::size_t width = h.max_key_len;
+    if (again.header.base != h.base || again.header.max_key_len != h.max_key_len ||
+        again.header.wildkey != h.wildkey || again.header.preview_len != h.preview_len) {
+        std::abort();
+    }
+    for (const auto& [a, b] : {std::pair{&original.table1, &again.table1}, std::pair{&original.table2, &again.table2}}) {
+        if (a->size() != b->size()) std::abort();
+        for (std::size_t off = 0; off < a->size(); off += width)
+            if (key_text(*a, off, width) != key_text(*b, off, width)) std::abort();
+    }
+    for (std::size_t off = 0; off < h.preview_len; off += width + 2) {
+        if (key_text(original.dic_pre, off, width) != key_text(again.dic_pre, off, width)) std::abort();
+        if (std::memcmp(&original.dic_pre[off + width], &again.dic_pre[off + width], 2) != 0) std::abort();
+    }
+    return 0;
+}
