@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all build check demo clean
+.PHONY: all build check demo install package bench clean
 
 all: build
 
@@ -18,6 +18,14 @@ check: build
 
 demo: build
 	BUILD=$(BUILD) sh demo/tour.sh
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
+	dpkg-deb --info $(BUILD)/packages/*.deb
+	dpkg-deb --contents $(BUILD)/packages/*.deb
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,25 @@
+#!/bin/sh
+# An install into a temporary prefix gives working programs there, with the
+# sample dictionaries found through HZINPUTDIR.
+# Usage: install_test.sh BUILD_DIR
+set -eu
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$1" --prefix "$prefix" > /dev/null
+
+fail() { echo "FAIL: $*"; exit 1; }
+for f in bin/tabulon bin/lexitor bin/phrasor bin/untabulon share/man/man1/tabulon.1 share/man/man1/lexitor.1 \
+         share/man/man1/phrasor.1 share/man/man1/untabulon.1 share/man/man5/glyphora-dict.5 \
+         share/glyphora/wubi.dic share/glyphora/pinyin-gb.tab; do
+  [ -f "$prefix/$f" ] || fail "$f not installed"
+done
+
+got=$(echo 1601 | "$prefix/bin/lexitor" -iq -og -h | tr -d '\r')
+[ "$got" = "1601~{0!~} " ] || fail "conversion gave '$got'"
+got=$(echo 'khk lgy' | HZINPUTDIR="$prefix/share/glyphora" "$prefix/bin/lexitor" -iwubi.dic -og -h | tr -d '\r')
+[ "$got" = "khk~{VP~} lgy~{9z~} " ] || fail "lookup gave '$got'"
+"$prefix/bin/tabulon" -mg < "$prefix/share/glyphora/wubi-gb.tab" | cmp -s - "$prefix/share/glyphora/wubi.dic" ||
+  fail "the installed table does not compile to the installed dictionary"
+"$prefix/bin/untabulon" "$prefix/share/glyphora/wubi.dic" | "$prefix/bin/tabulon" -mg -k4 '-w?' |
+  cmp -s - "$prefix/share/glyphora/wubi.dic" || fail "untabulon round trip"
+echo "installed tree works"
