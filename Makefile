@@ -27,5 +27,8 @@ package: build
 	dpkg-deb --info $(BUILD)/packages/*.deb
 	dpkg-deb --contents $(BUILD)/packages/*.deb
 
+bench: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target bench
+
 clean:
 	rm -rf $(BUILD)

@@ -75,9 +75,24 @@ std::vector<std::uint16_t> sorted_index(const Dictionary& dict, const std::vecto
     for (std::size_t i = 0; i < count; ++i)
         if (lengths[i] != 0) index[keyed++] = static_cast<std::uint16_t>(i);
     const auto* data = reinterpret_cast<const unsigned char*>(table.data());
-    // Key order, with the slot number breaking ties so that characters that
-    // share a key stay in code order.
-    std::sort(index.begin() + static_cast<std::ptrdiff_t>(empty), index.end(), [&](std::uint16_t a, std::uint16_t b) {
+    const auto keyed_begin = index.begin() + static_cast<std::ptrdiff_t>(empty);
+    if (width <= 8) {
+        // Keys of up to 8 bytes as one big-endian number, zero-padded: key
+        // bytes are never 0, so the numbers sort in key order, a key before
+        // every longer key that begins with it. The slot number breaks ties, keeping characters that share a key in code order.
+        std::vector<std::pair<std::uint64_t, std::uint16_t>> packed;
+        packed.reserve(index.size() - empty);
+        for (auto it = keyed_begin; it != index.end(); ++it) {
+            std::uint64_t key = 0;
+            for (std::size_t i = 0; i < 8; ++i) key = key << 8 | (i < lengths[*it] ? data[*it * width + i] : 0);
+            packed.emplace_back(key, *it);
+        }
+        std::sort(packed.begin(), packed.end());
+        for (std::size_t i = 0; i < packed.size(); ++i) keyed_begin[i] = packed[i].second;
+        return index;
+    }
+    // Wider keys: compare the key texts themselves, the slot number breaking ties.
+    std::sort(keyed_begin, index.end(), [&](std::uint16_t a, std::uint16_t b) {
         const std::size_t la = lengths[a], lb = lengths[b];
         const int c = std::memcmp(data + a * width, data + b * width, std::min(la, lb));
         if (c != 0) return c < 0;

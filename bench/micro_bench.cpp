@@ -1,0 +1,196 @@
+// Micro-benchmarks of the hot paths: the line reader, the token scanners,
+// the output line, the lookups and the dictionary load.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "char_codes.h"
+#include "dictionary.h"
+#include "lookups.h"
+#include "output_line.h"
+#include "scanners.h"
+#include "tabulon.h"
+#include "text_stream.h"
+
+using namespace glyphora;
+using namespace glyphora::lexitor;
+
+namespace {
+
+int memory_file(const std::string& bytes) {
+    const int fd = memfd_create("bench", MFD_CLOEXEC);
+    std::size_t done = 0;
+    while (done < bytes.size()) done += static_cast<std::size_t>(::write(fd, bytes.data() + done, bytes.size() - done));
+    ::lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+std::string gb_text(std::size_t bytes) {
+    std::string text;
+    unsigned seed = 1;
+    while (text.size() < bytes) {
+        for (int i = 0; i < 30; ++i) {
+            seed = seed * 1103515245 + 12345;
+            const BytePair b = gb_bytes(static_cast<CharIndex>((seed >> 8) % gb_slot_count));
+            text += char(b.lead);
+            text += char(b.trail);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+// A GB dictionary of width 4 with a key for every character: two or three
+// letters from the index, so every two-letter prefix has a run of keys.
+Dictionary sample_dictionary() {
+    Dictionary d;
+    d.loaded = true;
+    d.base = 1;
+    d.max_key_len = 4;
+    d.wildkey = '?';
+    d.table1.assign(gb_slot_count * 4, '\0');
+    for (int i = 0; i < gb_slot_count; ++i) {
+        char* slot = &d.table1[i * 4];
+        slot[0] = char('a' + i % 25);
+        slot[1] = char('a' + i / 25 % 25);
+        slot[2] = char('a' + i / 625 % 25);
+        if (i % 3 == 0) slot[3] = char('a' + i % 7);
+    }
+    build_key_index(d);
+    d.preview_len = 600;
+    d.dic_pre.assign(600 + 6, '\0');
+    for (int r = 0; r < 100; ++r) {
+        char* rec = &d.dic_pre[r * 6];
+        rec[0] = char('a' + r % 25);
+        const BytePair b = gb_bytes(static_cast<CharIndex>(r));
+        rec[4] = char(b.lead);
+        rec[5] = char(b.trail);
+    }
+    return d;
+}
+
+void BM_ReadLine(benchmark::State& state) {
+    const std::string text = gb_text(8 << 20);
+    const int fd = memory_file(text);
+    std::string line;
+    for (auto _ : state) {
+        ::lseek(fd, 0, SEEK_SET);
+        TextReader in = make_reader(fd);
+        std::size_t n = 0;
+        while (read_line(in, line)) n += line.size();
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    ::close(fd);
+}
+BENCHMARK(BM_ReadLine)->Unit(benchmark::kMillisecond);
+
+void BM_NextToken(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    const bool hz = state.range(1) != 0;
+    std::string line;
+    switch (mode) {
+    case 0: line = "zh zhi zhong ab aaa abc k w qq "; break;
+    case 6: line = "1601 1602 8794 5448 2590 4327 "; break;
+    default:
+        line = hz ? "~{0!0\"VP9z~} ~{7V~}" : gb_text(60).substr(0, 60);
+    }
+    while (line.size() < 4000) line += line;
+    line += "\n";
+    std::string work;
+    std::string_view token;
+    for (auto _ : state) {
+        work = line;
+        ScanState scan;
+        scan.hz_display = hz;
+        LineCursor cursor{work.data(), work.data() + work.size()};
+        int n = 0;
+        while (cursor.pos < cursor.end && next_token(scan, cursor, mode, token)) ++n;
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(line.size()));
+}
+BENCHMARK(BM_NextToken)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Args({2, 0})->Args({6, 0});
+
+void BM_PutCandidate(benchmark::State& state) {
+    const int fd = ::open("/dev/null", O_WRONLY);
+    TextWriter out = make_writer(fd);
+    OutputLine line;
+    prepare_output_line(line, out, 1, false);
+    const char digits[] = "1601";
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) put_candidate(line, 0, 1, 6, "", static_cast<CharIndex>(i), {digits, 4});
+        end_line(line);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 1000);
+    ::close(fd);
+}
+BENCHMARK(BM_PutCandidate);
+
+void BM_LookupKey(benchmark::State& state) {
+    const Dictionary d = sample_dictionary();
+    CandidateList list;
+    for (auto _ : state) {
+        lookup_key(d, "kq", list);
+        benchmark::DoNotOptimize(list.count);
+    }
+}
+BENCHMARK(BM_LookupKey);
+
+void BM_ScanWildkey(benchmark::State& state) {
+    const Dictionary d = sample_dictionary();
+    CandidateList list;
+    const bool full = state.range(0) != 0;
+    for (auto _ : state) {
+        if (full) {
+            scan_wildkey_full_walk(d, 1, "kq?", list);
+        } else {
+            scan_wildkey(d, 1, "kq?", list);
+        }
+        benchmark::DoNotOptimize(list.count);
+    }
+    state.SetLabel(full ? "full walk" : "prefix run");
+}
+BENCHMARK(BM_ScanWildkey)->Arg(0)->Arg(1);
+
+void BM_ScanPreview(benchmark::State& state) {
+    const Dictionary d = sample_dictionary();
+    CandidateList list;
+    for (auto _ : state) {
+        scan_preview(d, false, "a", list);
+        benchmark::DoNotOptimize(list.count);
+    }
+}
+BENCHMARK(BM_ScanPreview);
+
+void BM_LoadDictionary(benchmark::State& state) {
+    const Dictionary sample = sample_dictionary();
+    std::string file(16, '\0');
+    file[0] = 1;
+    file[1] = 4;
+    file[2] = '?';
+    file.append(sample.table1.begin(), sample.table1.end());
+    char dir[] = "/tmp/glyphora-bench-XXXXXX";
+    if (::mkdtemp(dir) == nullptr) return;
+    const std::string path = std::string(dir) + "/bench.dic";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    for (auto _ : state) {
+        Dictionary d;
+        load_dictionary(d, path, nullptr);
+        build_key_index(d);
+        benchmark::DoNotOptimize(d.index1.data());
+    }
+    ::unlink(path.c_str());
+    ::rmdir(dir);
+}
+BENCHMARK(BM_LoadDictionary)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
