@@ -79,7 +79,8 @@ std::vector<std::uint16_t> sorted_index(const Dictionary& dict, const std::vecto
     if (width <= 8) {
         // Keys of up to 8 bytes as one big-endian number, zero-padded: key
         // bytes are never 0, so the numbers sort in key order, a key before
-        // every longer key that begins with it. The slot number breaks ties, keeping characters that share a key in code order.
+        // every longer key that begins with it. The slot number breaks ties,
+        // keeping characters that share a key in code order.
         std::vector<std::pair<std::uint64_t, std::uint16_t>> packed;
         packed.reserve(index.size() - empty);
         for (auto it = keyed_begin; it != index.end(); ++it) {
