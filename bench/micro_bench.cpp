@@ -120,7 +120,8 @@ void BM_PutCandidate(benchmark::State& state) {
     const int fd = ::open("/dev/null", O_WRONLY);
     TextWriter out = make_writer(fd);
     OutputLine line;
-    prepare_output_line(line, out, 1, false);
+    prepare_output_line(
+        line, out, 1, false, [](const void*, CharIndex) { return std::string_view("1601", 4); }, nullptr, true);
     const char digits[] = "1601";
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) put_candidate(line, 0, 1, 6, "", static_cast<CharIndex>(i), {digits, 4});

@@ -1,13 +1,26 @@
 #include "fatal.h"
 
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace glyphora {
 
 void write_message(int err_fd, const std::string& message) {
-    TextWriter err = make_writer(err_fd);
-    write_text(err, message);
-    flush(err);
+    // Messages are short: form the stored bytes and write them at once.
+    std::string stored;
+    stored.reserve(message.size() + 4);
+    for (char c : message) {
+        if (c == '\n') stored.push_back('\r');
+        stored.push_back(c);
+    }
+    std::size_t done = 0;
+    while (done < stored.size()) {
+        const ssize_t put = ::write(err_fd, stored.data() + done, stored.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return;  // nowhere left to report it
+        done += static_cast<std::size_t>(put);
+    }
 }
 
 std::string write_error_message(int error) {

@@ -167,6 +167,12 @@ void write_text(TextWriter& out, const void* data, std::size_t n) {
     if (out.len >= stream_block_size) drain(out);
 }
 
+void write_raw(TextWriter& out, const void* data, std::size_t n) {
+    if (out.error != 0) return;
+    append_raw(out, static_cast<const char*>(data), n);
+    if (out.len >= stream_block_size) drain(out);
+}
+
 bool flush(TextWriter& out) {
     if (out.error == 0) drain(out);
     out.len = 0;

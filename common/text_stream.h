@@ -42,6 +42,9 @@ TextWriter make_writer(int fd);
 void write_text(TextWriter& out, const void* data, std::size_t n);
 inline void write_text(TextWriter& out, const std::string& s) { write_text(out, s.data(), s.size()); }
 
+// Writes bytes that the caller knows hold no 0x0A, without looking for one.
+void write_raw(TextWriter& out, const void* data, std::size_t n);
+
 // Writes what is buffered; false if any write so far failed.
 bool flush(TextWriter& out);
 

@@ -55,28 +55,61 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
     std::string line;
     LineCursor cursor{};
     std::string_view token;
-    CandidateList single;
     // QuWei digits of every GB character, formed once.
     std::vector<QwDigits> quwei;
     if (out_mode == mode_quwei) {
         quwei.reserve(gb_slot_count);
         for (int i = 0; i < gb_slot_count; ++i) quwei.push_back(qw_digits(static_cast<CharIndex>(i)));
     }
+    // GB, Big5 and QuWei input with whole entries take a path that keeps the
+    // end of the output line in a local; lines then never exceed 67 + 20
+    // bytes before they are written.
+    const bool fast = in_mode != mode_dictionary && ctx.line.entries_whole;
+    if (ctx.line.buf.size() < 256) ctx.line.buf.resize(256);
+    char* const base = ctx.line.buf.data();
+    const char* const entries = ctx.line.entries.data();
+    const std::size_t stride = ctx.line.stride;
     while (start_line(ctx, in, line, cursor)) {
+        char* p = base;
         while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, in_mode, token)) {
-            const CandidateList* list = &single;
-            if constexpr (in_mode == mode_dictionary) {
-                lookup_key(ctx.input, token, ctx.exact);
-                list = &ctx.exact;
-            } else {
-                single.entries[0] = static_cast<CharIndex>(token_character(ctx, in_mode, token));
-                single.count = 1;
-            }
-            if (list->entries[0] < 0 || list->entries[0] > last) continue;
-            for (int i = 0; i < list->count; ++i) {
-                const CharIndex c = list->entries[i];
+            if constexpr (in_mode != mode_dictionary) {
+                if (fast) {
+                    // The entry of put_candidate, with the line's end held in
+                    // a register: whole entries, an echo only of QuWei digits.
+                    const int c = token_character(ctx, in_mode, token);
+                    if (c < 0 || c > last) continue;
+                    if constexpr (in_mode == mode_quwei) {
+                        std::memcpy(p, token.data(), 4);
+                        p += 4;
+                    }
+                    const char* entry = entries + static_cast<std::size_t>(c) * stride;
+                    std::memcpy(p, entry, 16);
+                    p += static_cast<std::uint8_t>(entry[stride - 1]);
+                    if (p - base >= static_cast<std::ptrdiff_t>(output_line_limit)) {
+                        ctx.line.len = static_cast<std::size_t>(p - base);
+                        write_line(ctx.line);
+                        p = base;
+                    }
+                    continue;
+                }
+                // One candidate, kept in a register rather than in a list.
+                const int c = token_character(ctx, in_mode, token);
+                if (c < 0 || c > last) continue;
                 std::string_view code;
-                if (out_mode == mode_dictionary) {
+                if (!ctx.line.entries_whole && out_mode == mode_quwei) code = std::string_view(quwei[c].d, 4);
+                if (!ctx.line.entries_whole && out_mode == mode_dictionary) code = key_of(output, static_cast<CharIndex>(c));
+                put_candidate(ctx.line, 0, in_mode, out_mode, token, static_cast<CharIndex>(c), code);
+                continue;
+            }
+            lookup_key(ctx.input, token, ctx.exact);
+            const CandidateList& list = ctx.exact;
+            if (list.entries[0] < 0 || list.entries[0] > last) continue;
+            for (int i = 0; i < list.count; ++i) {
+                const CharIndex c = list.entries[i];
+                std::string_view code;
+                if (ctx.line.entries_whole) {
+                    // The prepared entries hold the code text.
+                } else if (out_mode == mode_dictionary) {
                     code = key_of(output, c);
                 } else if (out_mode == mode_quwei) {
                     code = std::string_view(quwei[c].d, 4);
@@ -84,6 +117,7 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
                 put_candidate(ctx.line, i, in_mode, out_mode, token, c, code);
             }
         }
+        if (fast) ctx.line.len = static_cast<std::size_t>(p - base);
         end_line(ctx.line);
         check_output(ctx);
     }

@@ -27,6 +27,18 @@ void load_side(Dictionary& dict, int mode, const std::optional<std::string>& nam
     if (!warning.empty()) write_message(err_fd, warning);
 }
 
+// The code texts of the output sides, for the prepared entries.
+std::string_view key_code(const void* dict, CharIndex c) { return key_of(*static_cast<const Dictionary*>(dict), c); }
+std::string_view no_code(const void*, CharIndex) { return {}; }
+std::string_view quwei_code(const void*, CharIndex c) {
+    static const std::vector<QwDigits> digits = [] {
+        std::vector<QwDigits> all;
+        for (int i = 0; i < gb_slot_count; ++i) all.push_back(qw_digits(static_cast<CharIndex>(i)));
+        return all;
+    }();
+    return {digits[static_cast<std::size_t>(c)].d, 4};
+}
+
 void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* const* envp, int in_fd, int err_fd) {
     if (!parse_options(args, ctx.options)) fail(1, usage_text());
     check_modes(ctx.options);
@@ -38,11 +50,16 @@ void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* 
     TextReader in = make_reader(in_fd);
     if (ctx.options.out_mode == mode_wildkey) {
         ctx.wildkey_view = true;
-        prepare_output_line(ctx.line, ctx.out, ctx.input.base, ctx.options.hz_display);
+        prepare_output_line(ctx.line, ctx.out, ctx.input.base, ctx.options.hz_display, key_code, &ctx.input, false);
         wildkey_loop(ctx, in);
     } else {
         if (ctx.input.base != ctx.output.base) fail(1, "Please keep the same encoding base GB or BIG5!\n");
-        prepare_output_line(ctx.line, ctx.out, ctx.output.base, ctx.options.hz_display);
+        const int out_mode = ctx.options.out_mode;
+        // Keys typed with escapes may hold a 0x0A; other tokens never do.
+        const bool tokens_clean = ctx.options.in_mode != mode_dictionary;
+        const auto code_of = out_mode == mode_dictionary ? key_code : out_mode == mode_quwei ? quwei_code : no_code;
+        prepare_output_line(ctx.line, ctx.out, ctx.output.base, ctx.options.hz_display, code_of, &ctx.output,
+                            tokens_clean);
         convert_stream(ctx, in);
     }
     if (!flush(ctx.out)) fail(1, write_error_message(ctx.out.error));

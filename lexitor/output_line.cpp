@@ -8,33 +8,58 @@
 namespace glyphora::lexitor {
 
 void write_line(OutputLine& line) {
-    line.buf[line.len++] = '\n';
-    write_text(*line.out, line.buf.data(), line.len);
+    if (line.clean) {
+        line.buf[line.len++] = '\r';
+        line.buf[line.len++] = '\n';
+        write_raw(*line.out, line.buf.data(), line.len);
+    } else {
+        line.buf[line.len++] = '\n';
+        write_text(*line.out, line.buf.data(), line.len);
+    }
     line.len = 0;
 }
 
-
-void prepare_output_line(OutputLine& line, TextWriter& out, std::uint8_t base, bool hz_display) {
+void prepare_output_line(OutputLine& line, TextWriter& out, std::uint8_t base, bool hz_display, CodeOf code_of,
+                         const void* context, bool tokens_clean) {
     line.out = &out;
-    line.base = base;
-    line.hz_display = hz_display;
     const int count = base == 2 ? big5_slot_count : gb_slot_count;
-    line.glyphs.assign(count, Glyph{});
+    const std::size_t glyph_len = hz_display && base != 2 ? 6 : 2;
+    std::size_t longest = 0;
+    bool newline = false;
     for (int i = 0; i < count; ++i) {
-        Glyph& g = line.glyphs[i];
+        const std::string_view code = code_of(context, static_cast<CharIndex>(i));
+        longest = std::max(longest, code.size());
+        newline = newline || code.find('\n') != std::string_view::npos;
+    }
+    // Glyph, code and space, and the length byte.
+    const std::size_t whole_len = glyph_len + longest + 1;
+    line.entries_whole = whole_len < max_entry_stride;
+    line.stride = line.entries_whole && whole_len < 8 ? 8 : 16;
+    line.clean = tokens_clean && !newline;
+    line.entries.assign(count * line.stride, '\0');
+    for (int i = 0; i < count; ++i) {
+        char* e = &line.entries[i * line.stride];
         const auto c = static_cast<CharIndex>(i);
         const BytePair pair = base == 2 ? big5_bytes(c, hz_display ? Big5Layout::hk : Big5Layout::eten) : gb_bytes(c);
-        if (hz_display && base != 2) {
+        std::size_t n;
+        if (glyph_len == 6) {
             // Every character in a section of its own.
             const char frame[6] = {'~', '{', static_cast<char>(pair.lead & 0x7F),
                                    static_cast<char>(pair.trail & 0x7F), '~', '}'};
-            std::memcpy(g.bytes, frame, 6);
-            g.len = 6;
+            std::memcpy(e, frame, 6);
+            n = 6;
         } else {
-            g.bytes[0] = static_cast<char>(pair.lead);
-            g.bytes[1] = static_cast<char>(pair.trail);
-            g.len = 2;
+            e[0] = static_cast<char>(pair.lead);
+            e[1] = static_cast<char>(pair.trail);
+            n = 2;
         }
+        if (line.entries_whole) {
+            const std::string_view code = code_of(context, c);
+            std::memcpy(e + n, code.data(), code.size());
+            n += code.size();
+            e[n++] = ' ';
+        }
+        e[line.stride - 1] = static_cast<char>(n);
     }
 }
 

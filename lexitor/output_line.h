@@ -15,24 +15,33 @@ namespace glyphora::lexitor {
 
 inline constexpr std::size_t output_line_limit = 67;
 
-// The output form of one character: its bytes, and their number in the
-// last byte, so an entry copies a fixed eight bytes.
-struct Glyph {
-    char bytes[7];
-    std::uint8_t len;
-};
-
+// What an entry writes after its echo, for one character: the character's
+// output bytes and, when they fit, its code text and the space. Entries are
+// stored with a fixed stride (8 or 16 bytes), their length in the last
+// byte, so that an entry is copied as one fixed-size move.
 struct OutputLine {
     TextWriter* out = nullptr;
     std::vector<char> buf;  // the line being built: buf[0, len)
     std::size_t len = 0;
-    std::uint8_t base = 1;    // encoding base of the output side
-    bool hz_display = false;  // GB as HZ frames, Big5 in the HK layout
-    std::vector<Glyph> glyphs;  // by CharIndex, formed by prepare_output_line
+    std::vector<char> entries;   // by CharIndex, formed by prepare_output_line
+    std::size_t stride = 16;     // bytes per entry
+    bool entries_whole = false;  // entries hold the code text and the space too
+    bool clean = false;          // no line can hold a 0x0A byte before its end
 };
 
-// Sets the output side and forms the output bytes of every character.
-void prepare_output_line(OutputLine& line, TextWriter& out, std::uint8_t base, bool hz_display);
+inline constexpr std::size_t max_entry_stride = 16;
+
+// The code text of a character on the output side: a key, QuWei digits, or
+// nothing for GB and Big5 output.
+using CodeOf = std::string_view (*)(const void* context, CharIndex c);
+
+// Sets the output side: forms the output bytes of every character of the
+// base (HZ frames for GB with hz_display, Big5 in the HK layout with it)
+// and, when every code text fits, the whole entry after the echo. Lines are
+// clean when neither an entry nor an echo (never a 0x0A when tokens_clean)
+// can hold a 0x0A byte; they are then written without looking for one.
+void prepare_output_line(OutputLine& line, TextWriter& out, std::uint8_t base, bool hz_display, CodeOf code_of,
+                         const void* context, bool tokens_clean);
 
 // Writes the line and its newline, and empties it.
 void write_line(OutputLine& line);
@@ -59,22 +68,30 @@ inline char* append_bytes(char* p, const char* src, std::size_t n) {
 // Appends one entry: the token before the first candidate (i == 0) unless
 // the input is GB or Big5 text, the character in the output form, the code
 // text unless the output is GB or Big5 text, and a space. The line is
-// written once it holds 67 bytes or more.
+// written once it holds 67 bytes or more. When the entries are whole, the
+// code text comes from them and the code argument is not read.
 [[gnu::always_inline]] inline void put_candidate(OutputLine& line, int i, int in_mode, int out_mode, std::string_view token, CharIndex c,
                           std::string_view code) {
     const bool echo = i == 0 && !text_mode(in_mode);
-    const bool with_code = !text_mode(out_mode);
-    // Room for the longest entry, the whole eight-byte glyph copy and the
-    // newline that may follow.
-    const std::size_t need = line.len + (echo ? token.size() : 0) + sizeof(Glyph) + (with_code ? code.size() : 0) + 2;
+    const bool with_code = !line.entries_whole && !text_mode(out_mode);
+    // Room for the longest entry, the whole sixteen-byte copy and the newline
+    // that may follow.
+    const std::size_t need =
+        line.len + (echo ? token.size() : 0) + max_entry_stride + (with_code ? code.size() : 0) + 3;
     if (line.buf.size() < need) line.buf.resize(std::max(need, output_line_limit + 512));
     char* p = line.buf.data() + line.len;
     if (echo) p = append_bytes(p, token.data(), token.size());
-    const Glyph& glyph = line.glyphs[static_cast<std::size_t>(c)];
-    std::memcpy(p, &glyph, sizeof glyph);
-    p += glyph.len;
-    if (with_code) p = append_bytes(p, code.data(), code.size());
-    *p++ = ' ';
+    const char* entry = &line.entries[static_cast<std::size_t>(c) * line.stride];
+    if (line.stride == 8) {
+        std::memcpy(p, entry, 8);
+    } else {
+        std::memcpy(p, entry, 16);
+    }
+    p += static_cast<std::uint8_t>(entry[line.stride - 1]);
+    if (!line.entries_whole) {
+        if (with_code) p = append_bytes(p, code.data(), code.size());
+        *p++ = ' ';
+    }
     line.len = static_cast<std::size_t>(p - line.buf.data());
     if (line.len >= output_line_limit) write_line(line);
 }

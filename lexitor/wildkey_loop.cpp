@@ -22,7 +22,8 @@ void wildkey_loop(LexitorContext& ctx, TextReader& in) {
             if (first < 0 || first > last) continue;
             for (int i = 0; i < ctx.scanned.count; ++i) {
                 const CharIndex c = ctx.scanned.entries[i];
-                put_candidate(ctx.line, i, mode_dictionary, mode_dictionary, token, c, key_of(ctx.input, c));
+                const std::string_view key = ctx.line.entries_whole ? std::string_view() : key_of(ctx.input, c);
+                put_candidate(ctx.line, i, mode_dictionary, mode_dictionary, token, c, key);
             }
         }
         end_line(ctx.line);

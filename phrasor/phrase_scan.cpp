@@ -74,13 +74,18 @@ void encode_line(PhrasorContext& ctx, const std::string& line) {
                                           std::to_string(ctx.line_number) + "; not written\n");
             continue;
         }
-        // The whole output line in one write.
-        std::string& text = ctx.line_text;
-        text.assign(code.data(), code.size());
-        text.push_back('\t');
-        text.append(phrase);
-        text.push_back('\n');
-        write_text(*ctx.out, text);
+        const char head[5] = {code[0], code[1], code[2], code[3], '\t'};
+        if (!ctx.table.has_newline) {
+            // Code letters without a 0x0A and characters of 0xA1 and above:
+            // nothing in the line needs the stream rule but its end.
+            write_raw(*ctx.out, head, sizeof head);
+            write_raw(*ctx.out, phrase.data(), phrase.size());
+            write_raw(*ctx.out, "\r\n", 2);
+        } else {
+            write_text(*ctx.out, head, sizeof head);
+            write_text(*ctx.out, phrase.data(), phrase.size());
+            write_text(*ctx.out, "\n", 1);
+        }
     }
 }
 

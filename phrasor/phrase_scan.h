@@ -15,7 +15,6 @@ struct PhrasorContext {
     long line_number = -1;
     TextWriter* out = nullptr;
     int err_fd = 2;
-    std::string line_text;  // the output line being written, reused
 };
 
 // The four code letters of a phrase of n >= 2 characters from the keys of

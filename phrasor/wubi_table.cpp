@@ -48,6 +48,7 @@ WubiTable load_wubi_table(const char* const* envp) {
         const char* key = &table.keys[i * wubi_code_len];
         const void* nul = std::memchr(key, '\0', wubi_code_len);
         table.lengths[i] = static_cast<std::uint8_t>(nul ? static_cast<const char*>(nul) - key : wubi_code_len);
+        if (std::memchr(key, '\n', table.lengths[i]) != nullptr) table.has_newline = true;
     }
     return table;
 }

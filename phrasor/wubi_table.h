@@ -16,6 +16,7 @@ struct WubiTable {
     // 4 bytes a character; a key ends at its first NUL or after 4 bytes.
     std::vector<char> keys;
     std::vector<std::uint8_t> lengths;  // key length of each character, 0..4
+    bool has_newline = false;           // some key holds a 0x0A byte
 };
 
 // Opens wubi.dic by the dictionary search path and reads its header and GB
