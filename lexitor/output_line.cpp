@@ -36,7 +36,9 @@ void prepare_output_line(OutputLine& line, TextWriter& out, std::uint8_t base, b
     line.entries_whole = whole_len < max_entry_stride;
     line.stride = line.entries_whole && whole_len < 8 ? 8 : 16;
     line.clean = tokens_clean && !newline;
-    line.entries.assign(count * line.stride, '\0');
+    // Padding behind the last entry: a fixed sixteen-byte copy of an entry of
+    // stride 8 reads past it.
+    line.entries.assign(count * line.stride + max_entry_stride, '\0');
     for (int i = 0; i < count; ++i) {
         char* e = &line.entries[i * line.stride];
         const auto c = static_cast<CharIndex>(i);
@@ -55,7 +57,7 @@ void prepare_output_line(OutputLine& line, TextWriter& out, std::uint8_t base, b
         }
         if (line.entries_whole) {
             const std::string_view code = code_of(context, c);
-            std::memcpy(e + n, code.data(), code.size());
+            if (!code.empty()) std::memcpy(e + n, code.data(), code.size());
             n += code.size();
             e[n++] = ' ';
         }
