@@ -73,9 +73,8 @@ namespace {
 // of the decoded key, 0 at and beyond the end of the line.
 void copy_key_bytes(const TabulonContext& ctx, const char* key, const char* line_end, char* dst) {
     const std::size_t avail = static_cast<std::size_t>(line_end - key);
-    const std::size_t take = std::min(ctx.width, avail);
-    std::memcpy(dst, key, take);
-    std::memset(dst + take, 0, ctx.width - take);
+    // Widths are 4..8: a short loop beats two library calls.
+    for (std::size_t k = 0; k < ctx.width; ++k) dst[k] = k < avail ? key[k] : '\0';
 }
 
 void place_character(TabulonContext& ctx, const char* key, const char* line_end, bool unstorable,
