@@ -58,7 +58,7 @@ done
 awk 'BEGIN { srand(2); for (l = 0; l < 20000; l++) {
   printf "%c%c%c%c ", 97 + l % 25, 97 + int(l / 25) % 25, 97 + int(l / 625) % 25, 97 + int(l / 15625) % 25
   for (i = 0; i < 4; i++) printf "%c%c", 176 + int(rand() * 72), 161 + int(rand() * 94)
-  print "" } }' > "$work/table"
+  print "" } }' | sed '1i BEGINDICTIONARY' > "$work/table"
 
 # Median wall time in seconds of a command, stdin from a file, stdout discarded.
 median() {

@@ -84,27 +84,40 @@ std::size_t read_bytes(TextReader& in, void* dst, std::size_t n) {
     return done;
 }
 
-bool read_line(TextReader& in, std::string& line) {
-    line.clear();
+bool next_line(TextReader& in, LineView& line) {
+    std::size_t searched = 0;  // bytes after pos already known to hold no 0x0A
     for (;;) {
         const char* start = in.buf.data() + in.pos;
         const std::size_t avail = in.end - in.pos;
-        if (const void* nl = std::memchr(start, '\n', avail)) {
-            const std::size_t take = static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1;
-            line.append(start, take);
-            in.pos += take;
+        if (const void* nl = std::memchr(start + searched, '\n', avail - searched)) {
+            const std::size_t begin = in.pos;
+            in.pos = static_cast<std::size_t>(static_cast<const char*>(nl) - in.buf.data()) + 1;
+            line = {in.buf.data() + begin, in.buf.data() + in.pos};
             return true;
         }
-        line.append(start, avail);
-        in.pos = in.end;
+        searched = avail;
+        // fill() moves the unread bytes to the front and adds more after them.
         if (!fill(in)) {
-            if (in.error != 0) {
-                line.clear();
+            if (in.error != 0 || in.end == in.pos) {
+                in.pos = in.end;
                 return false;
             }
-            return !line.empty();
+            if (in.end == in.buf.size()) in.buf.resize(in.buf.size() + 1);  // the spare byte
+            line = {in.buf.data() + in.pos, in.buf.data() + in.end};
+            in.pos = in.end;
+            return true;
         }
     }
+}
+
+bool read_line(TextReader& in, std::string& line) {
+    LineView view;
+    if (!next_line(in, view)) {
+        line.clear();
+        return false;
+    }
+    line.assign(view.begin, view.end);
+    return true;
 }
 
 TextWriter make_writer(int fd) {

@@ -30,6 +30,17 @@ std::size_t read_bytes(TextReader& in, void* dst, std::size_t n);
 // a read error (in.error tells which), with nothing delivered.
 bool read_line(TextReader& in, std::string& line);
 
+// The next line as a view into the reader's own buffer, without a copy:
+// [begin, end), up to and including its 0x0A. The bytes may be changed in
+// place; a last line without a 0x0A has one spare writable byte at end, as
+// a string has its terminator. The view stays valid until the next read.
+// False at the end of the data or after a read error, as read_line.
+struct LineView {
+    char* begin;
+    char* end;
+};
+bool next_line(TextReader& in, LineView& line);
+
 struct TextWriter {
     int fd = -1;
     std::vector<char> buf;

@@ -10,16 +10,17 @@ void check_output(const LexitorContext& ctx) {
     if (ctx.out.error != 0) fail(1, write_error_message(ctx.out.error));
 }
 
-bool start_line(LexitorContext& ctx, TextReader& in, std::string& line, LineCursor& cursor) {
-    if (!read_line(in, line)) {
+bool start_line(LexitorContext& ctx, TextReader& in, LineCursor& cursor) {
+    LineView line;
+    if (!next_line(in, line)) {
         if (in.error != 0) fail(1, std::string("Read error on standard input: ") + std::strerror(in.error) + "\n");
         return false;
     }
     ++ctx.scan.line_number;
     ctx.scan.hz_inside = false;
-    char* text = line.data();
-    const void* nul = std::memchr(text, '\0', line.size());
-    cursor = {text, nul ? static_cast<char*>(const_cast<void*>(nul)) : text + line.size()};
+    // The line's text ends at its first 0x00 byte, if it holds one.
+    const void* nul = std::memchr(line.begin, '\0', static_cast<std::size_t>(line.end - line.begin));
+    cursor = {line.begin, nul ? static_cast<char*>(const_cast<void*>(nul)) : line.end};
     return true;
 }
 
@@ -52,7 +53,6 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
     const int out_mode = ctx.options.out_mode;
     const int last = last_index(ctx.input);
     const Dictionary& output = output_side(ctx);
-    std::string line;
     LineCursor cursor{};
     std::string_view token;
     // QuWei digits of every GB character, formed once.
@@ -69,7 +69,7 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
     char* const base = ctx.line.buf.data();
     const char* const entries = ctx.line.entries.data();
     const std::size_t stride = ctx.line.stride;
-    while (start_line(ctx, in, line, cursor)) {
+    while (start_line(ctx, in, cursor)) {
         char* p = base;
         while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, in_mode, token)) {
             if constexpr (in_mode != mode_dictionary) {

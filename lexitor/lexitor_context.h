@@ -37,6 +37,6 @@ void check_output(const LexitorContext& ctx);
 
 // Reads the next line and starts it: counts it, resets the HZ state, and
 // sets the cursor on its text. False at the end of the input.
-bool start_line(LexitorContext& ctx, TextReader& in, std::string& line, LineCursor& cursor);
+bool start_line(LexitorContext& ctx, TextReader& in, LineCursor& cursor);
 
 }  // namespace glyphora::lexitor

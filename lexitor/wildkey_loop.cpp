@@ -4,10 +4,9 @@ namespace glyphora::lexitor {
 
 void wildkey_loop(LexitorContext& ctx, TextReader& in) {
     const int last = last_index(ctx.input);
-    std::string line;
     LineCursor cursor{};
     std::string_view token;
-    while (start_line(ctx, in, line, cursor)) {
+    while (start_line(ctx, in, cursor)) {
         while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, mode_dictionary, token)) {
             // A key that begins with ESC or Ctrl-E asks the preview records;
             // the marker is neither matched nor echoed.

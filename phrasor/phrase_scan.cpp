@@ -43,12 +43,12 @@ bool phrase_code(const WubiTable& table, std::string_view phrase, std::array<cha
     return true;
 }
 
-void encode_line(PhrasorContext& ctx, const std::string& line) {
+void encode_line(PhrasorContext& ctx, const char* begin, const char* line_end) {
     ++ctx.line_number;
-    const char* p = line.data();
+    const char* p = begin;
     // The line's text ends at its first 0x00 byte, if it holds one.
-    const void* nul = std::memchr(p, '\0', line.size());
-    const char* const end = nul ? static_cast<const char*>(nul) : p + line.size();
+    const void* nul = std::memchr(p, '\0', static_cast<std::size_t>(line_end - begin));
+    const char* const end = nul ? static_cast<const char*>(nul) : line_end;
     while (p < end) {
         const std::uint8_t b = byte_at(p);
         if (b == '#' || b == '*') return;

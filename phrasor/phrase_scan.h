@@ -22,8 +22,9 @@ struct PhrasorContext {
 // contributes is too short to give its letters.
 bool phrase_code(const WubiTable& table, const std::string_view phrase, std::array<char, 4>& code);
 
-// Scans one input line (its 0x0A included) and writes its phrases. Ends the
-// run on a byte that cannot be part of a GB character inside a phrase.
-void encode_line(PhrasorContext& ctx, const std::string& line);
+// Scans one input line [begin, end) (its 0x0A included) and writes its
+// phrases. Ends the run on a byte that cannot be part of a GB character
+// inside a phrase.
+void encode_line(PhrasorContext& ctx, const char* begin, const char* end);
 
 }  // namespace glyphora::phrasor

@@ -22,9 +22,9 @@ void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* 
     write_text(*ctx.out, header_lines(style, header_time(envp)));
 
     TextReader in = make_reader(in_fd);
-    std::string line;
-    while (read_line(in, line)) {
-        encode_line(ctx, line);
+    LineView line;
+    while (next_line(in, line)) {
+        encode_line(ctx, line.begin, line.end);
         check_output(*ctx.out);
     }
     if (in.error != 0) fail(1, std::string("Read error on standard input: ") + std::strerror(in.error) + "\n");
