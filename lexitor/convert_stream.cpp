@@ -48,6 +48,39 @@ namespace {
 
 // The loop for one input mode, fixed at compile time so that the token
 // scanner and the candidate rule are chosen once, not per token.
+// The entries of one line of GB, Big5 or QuWei input when the prepared
+// entries are whole: what put_candidate appends, with the scan state, the
+// cursor and the end of the output line held in locals (registers) rather
+// than in the context, which every byte stored could alias.
+template <int in_mode>
+[[gnu::noinline]] void fast_text_line(LexitorContext& ctx, LineCursor cursor, int last) {
+    OutputLine& line = ctx.line;
+    char* const base = line.buf.data();
+    const char* const entries = line.entries.data();
+    const std::size_t stride = line.stride;
+    ScanState scan = ctx.scan;
+    char* p = base + line.len;
+    std::string_view token;
+    while (cursor.pos < cursor.end && next_token(scan, cursor, in_mode, token)) {
+        const int c = token_character(ctx, in_mode, token);
+        if (c < 0 || c > last) continue;
+        if constexpr (in_mode == mode_quwei) {
+            std::memcpy(p, token.data(), 4);  // the echo
+            p += 4;
+        }
+        const char* entry = entries + static_cast<std::size_t>(c) * stride;
+        std::memcpy(p, entry, max_entry_stride);
+        p += static_cast<std::uint8_t>(entry[stride - 1]);
+        if (p - base >= static_cast<std::ptrdiff_t>(output_line_limit)) {
+            line.len = static_cast<std::size_t>(p - base);
+            write_line(line);
+            p = base;
+        }
+    }
+    ctx.scan = scan;
+    line.len = static_cast<std::size_t>(p - base);
+}
+
 template <int in_mode>
 void convert_lines(LexitorContext& ctx, TextReader& in) {
     const int out_mode = ctx.options.out_mode;
@@ -61,37 +94,22 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
         quwei.reserve(gb_slot_count);
         for (int i = 0; i < gb_slot_count; ++i) quwei.push_back(qw_digits(static_cast<CharIndex>(i)));
     }
-    // GB, Big5 and QuWei input with whole entries take a path that keeps the
-    // end of the output line in a local; lines then never exceed 67 + 20
-    // bytes before they are written.
+    // GB, Big5 and QuWei input with whole entries take the path of
+    // fast_text_line; its lines never exceed 67 + 20 bytes before they are
+    // written.
     const bool fast = in_mode != mode_dictionary && ctx.line.entries_whole;
     if (ctx.line.buf.size() < 256) ctx.line.buf.resize(256);
-    char* const base = ctx.line.buf.data();
-    const char* const entries = ctx.line.entries.data();
-    const std::size_t stride = ctx.line.stride;
     while (start_line(ctx, in, cursor)) {
-        char* p = base;
+        if constexpr (in_mode != mode_dictionary) {
+            if (fast) {
+                fast_text_line<in_mode>(ctx, cursor, last);
+                end_line(ctx.line);
+                check_output(ctx);
+                continue;
+            }
+        }
         while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, in_mode, token)) {
             if constexpr (in_mode != mode_dictionary) {
-                if (fast) {
-                    // The entry of put_candidate, with the line's end held in
-                    // a register: whole entries, an echo only of QuWei digits.
-                    const int c = token_character(ctx, in_mode, token);
-                    if (c < 0 || c > last) continue;
-                    if constexpr (in_mode == mode_quwei) {
-                        std::memcpy(p, token.data(), 4);
-                        p += 4;
-                    }
-                    const char* entry = entries + static_cast<std::size_t>(c) * stride;
-                    std::memcpy(p, entry, 16);
-                    p += static_cast<std::uint8_t>(entry[stride - 1]);
-                    if (p - base >= static_cast<std::ptrdiff_t>(output_line_limit)) {
-                        ctx.line.len = static_cast<std::size_t>(p - base);
-                        write_line(ctx.line);
-                        p = base;
-                    }
-                    continue;
-                }
                 // One candidate, kept in a register rather than in a list.
                 const int c = token_character(ctx, in_mode, token);
                 if (c < 0 || c > last) continue;
@@ -117,7 +135,6 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
                 put_candidate(ctx.line, i, in_mode, out_mode, token, c, code);
             }
         }
-        if (fast) ctx.line.len = static_cast<std::size_t>(p - base);
         end_line(ctx.line);
         check_output(ctx);
     }
