@@ -186,6 +186,14 @@ void write_raw(TextWriter& out, const void* data, std::size_t n) {
     if (out.len >= stream_block_size) drain(out);
 }
 
+char* raw_space(TextWriter& out, std::size_t n) {
+    if (n > stream_block_size) return nullptr;
+    if (out.len + n > out.buf.size()) drain(out);
+    char* space = out.buf.data() + out.len;
+    out.len += n;
+    return space;
+}
+
 bool flush(TextWriter& out) {
     if (out.error == 0) drain(out);
     out.len = 0;

@@ -56,6 +56,11 @@ inline void write_text(TextWriter& out, const std::string& s) { write_text(out, 
 // Writes bytes that the caller knows hold no 0x0A, without looking for one.
 void write_raw(TextWriter& out, const void* data, std::size_t n);
 
+// Room for n bytes that the caller knows hold no 0x0A, to be filled in
+// place: the next n bytes of the output. Null when n is too large for the
+// buffer (more than a block); the caller then writes with write_raw.
+char* raw_space(TextWriter& out, std::size_t n);
+
 // Writes what is buffered; false if any write so far failed.
 bool flush(TextWriter& out);
 

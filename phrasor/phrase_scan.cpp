@@ -75,12 +75,13 @@ void encode_line(PhrasorContext& ctx, const char* begin, const char* line_end) {
             continue;
         }
         const char head[5] = {code[0], code[1], code[2], code[3], '\t'};
-        if (!ctx.table.has_newline) {
+        char* space = ctx.table.has_newline ? nullptr : raw_space(*ctx.out, sizeof head + phrase.size() + 2);
+        if (space != nullptr) {
             // Code letters without a 0x0A and characters of 0xA1 and above:
             // nothing in the line needs the stream rule but its end.
-            write_raw(*ctx.out, head, sizeof head);
-            write_raw(*ctx.out, phrase.data(), phrase.size());
-            write_raw(*ctx.out, "\r\n", 2);
+            std::memcpy(space, head, sizeof head);
+            std::memcpy(space + sizeof head, phrase.data(), phrase.size());
+            std::memcpy(space + sizeof head + phrase.size(), "\r\n", 2);
         } else {
             write_text(*ctx.out, head, sizeof head);
             write_text(*ctx.out, phrase.data(), phrase.size());
