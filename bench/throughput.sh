@@ -60,28 +60,33 @@ awk 'BEGIN { srand(2); for (l = 0; l < 20000; l++) {
   for (i = 0; i < 4; i++) printf "%c%c", 176 + int(rand() * 72), 161 + int(rand() * 94)
   print "" } }' | sed '1i BEGINDICTIONARY' > "$work/table"
 
-# Median wall time in seconds of a command, stdin from a file, stdout discarded.
-median() {
+# Wall time in seconds of one run, stdin from a file, output discarded.
+run_once() {
   local input=$1; shift
-  local times=()
-  for ((r = 0; r < runs; r++)); do
-    local t0 t1
-    t0=$(date +%s%N)
-    "$@" < "$input" > /dev/null 2>&1
-    t1=$(date +%s%N)
-    times+=($(((t1 - t0) / 1000)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] / 1e6 }'
+  local t0 t1
+  t0=$(date +%s%N)
+  "$@" < "$input" > /dev/null 2>&1
+  t1=$(date +%s%N)
+  echo $(((t1 - t0) / 1000))
 }
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] / 1e6 }'; }
 
 printf '%-34s %10s %10s %10s %10s\n' "case" "MiB/s" "iconv" "x iconv" "x cat"
+# The case, iconv and cat take turns run by run, so that a change in the
+# machine's speed during the measurement touches all three alike.
 report() {  # report LABEL INPUT COMMAND...
   local label=$1 input=$2; shift 2
-  local size t ti tc
+  local size t ti tc r
   size=$(wc -c < "$input")
-  t=$(median "$input" "$@")
-  ti=$(median "$input" iconv -f GB2312 -t UTF-8 -c)
-  tc=$(median "$input" cat)
+  : > "$work/t.case"; : > "$work/t.iconv"; : > "$work/t.cat"
+  for ((r = 0; r < runs; r++)); do
+    run_once "$input" "$@" >> "$work/t.case"
+    run_once "$input" iconv -f GB2312 -t UTF-8 -c >> "$work/t.iconv"
+    run_once "$input" cat >> "$work/t.cat"
+  done
+  t=$(median < "$work/t.case")
+  ti=$(median < "$work/t.iconv")
+  tc=$(median < "$work/t.cat")
   awk -v l="$label" -v s="$size" -v t="$t" -v ti="$ti" -v tc="$tc" 'BEGIN {
     m = s / 1048576; printf "%-34s %10.1f %10.1f %10.2f %10.2f\n", l, m / t, m / ti, ti / t, tc / t }'
 }
@@ -95,3 +100,21 @@ report "lexitor -iwubi.dic -ow (ab?)" wild "$bin/lexitor/lexitor" -iwubi.dic -ow
 report "phrasor -c" corpus "$bin/phrasor/phrasor" -c
 report "tabulon -mg (20,000 lines)" table "$bin/tabulon/tabulon" -mg
 echo "(x iconv above 1: faster than iconv on the same bytes; x cat: the share of cat's speed)"
+
+# Start-up: a run on one short line, against cat on the same line.
+echo "ab" > short
+printf '\n%-34s %10s %10s %10s\n' "start-up, one line of input" "ms" "cat ms" "x cat time"
+startup() {  # startup LABEL COMMAND...
+  local label=$1; shift
+  : > "$work/s.case"; : > "$work/s.cat"
+  for ((r = 0; r < 20; r++)); do
+    run_once short "$@" >> "$work/s.case"
+    run_once short cat >> "$work/s.cat"
+  done
+  awk -v l="$label" -v t="$(median < "$work/s.case")" -v tc="$(median < "$work/s.cat")" 'BEGIN {
+    printf "%-34s %10.2f %10.2f %10.2f\n", l, t * 1000, tc * 1000, t / tc }'
+}
+startup "lexitor -iwubi.dic -og" "$bin/lexitor/lexitor" -iwubi.dic -og
+startup "lexitor -iwubi.dic -ow" "$bin/lexitor/lexitor" -iwubi.dic -ow
+startup "phrasor -c" "$bin/phrasor/phrasor" -c
+startup "tabulon -mg" "$bin/tabulon/tabulon" -mg
