@@ -13,16 +13,20 @@
 
 namespace fuzz {
 
-// A memory file holding the bytes, positioned at its start.
-inline int memory_stream(const std::uint8_t* data, std::size_t size) {
-    const int fd = memfd_create("fuzz-input", MFD_CLOEXEC);
-    if (fd < 0) std::abort();
+inline void write_all(int fd, const std::uint8_t* data, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         const ssize_t put = ::write(fd, data + done, size - done);
         if (put <= 0) std::abort();
         done += static_cast<std::size_t>(put);
     }
+}
+
+// A memory file holding the bytes, positioned at its start.
+inline int memory_stream(const std::uint8_t* data, std::size_t size) {
+    const int fd = memfd_create("fuzz-input", MFD_CLOEXEC);
+    if (fd < 0) std::abort();
+    write_all(fd, data, size);
     ::lseek(fd, 0, SEEK_SET);
     return fd;
 }
@@ -45,12 +49,7 @@ inline const std::string& scratch_dir() {
 inline void write_whole(const std::string& path, const std::uint8_t* data, std::size_t size) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) std::abort();
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t put = ::write(fd, data + done, size - done);
-        if (put <= 0) std::abort();
-        done += static_cast<std::size_t>(put);
-    }
+    write_all(fd, data, size);
     ::close(fd);
 }
 

@@ -7,17 +7,9 @@
 #include "lexitor.h"
 #include "phrasor.h"
 #include "run_program.h"
+#include "test_bytes.h"
 
 namespace {
-
-std::string crlf(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 // A logical dictionary: keys ab at slot 0, cd at the first level-2 slot of
 // Big5, zz at the last slot; one preview record "p" for the first character.

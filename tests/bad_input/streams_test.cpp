@@ -7,14 +7,10 @@
 #include "lexitor.h"
 #include "phrasor.h"
 #include "run_program.h"
+#include "test_bytes.h"
 #include "tabulon.h"
 
 namespace {
-
-std::string gb(int index) {
-    const auto b = glyphora::gb_bytes(static_cast<glyphora::CharIndex>(index));
-    return {char(b.lead), char(b.trail)};
-}
 
 const std::string nul(1, '\0');
 

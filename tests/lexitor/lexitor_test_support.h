@@ -7,6 +7,7 @@
 #include "char_codes.h"
 #include "lexitor.h"
 #include "run_program.h"
+#include "test_bytes.h"
 #include "tabulon.h"
 
 inline RunResult lexitor(const std::vector<std::string>& args, const std::string& input, const Env& env = {}) {
@@ -23,20 +24,6 @@ inline std::string compile_dict(const std::string& dir, const std::string& name,
     return path;
 }
 
-// Text as the program writes it: every 0x0A as 0x0D 0x0A.
-inline std::string crlf(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
-inline std::string gb(int index) {
-    const auto b = glyphora::gb_bytes(static_cast<glyphora::CharIndex>(index));
-    return {char(b.lead), char(b.trail)};
-}
 
 // Output lines of one input line from its entries: a line is written as
 // soon as it holds 67 bytes or more, the rest at the end.

@@ -8,23 +8,10 @@
 #include "header.h"
 #include "options.h"
 #include "run_program.h"
+#include "test_bytes.h"
 #include "tabulon.h"
 
 namespace {
-
-std::string gb(int index) {
-    const auto b = glyphora::gb_bytes(static_cast<glyphora::CharIndex>(index));
-    return {char(b.lead), char(b.trail)};
-}
-
-std::string crlf(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 const std::string header_c = "# Wu Bi Phrases created by phrasor 1.0 (Glyphora developers)\r\n# Thu Jan 01 00:00:00 1970\r\n";
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "test_bytes.h"
 #include "tabulon.h"
 
 inline RunResult tabulon(const std::vector<std::string>& args, const std::string& input, const Env& env = {}) {
@@ -32,14 +33,5 @@ struct ExpectedDict {
     }
 };
 
-// The stored form: every 0x0A written as 0x0D 0x0A.
-inline std::string stored(const std::string& logical) {
-    std::string out;
-    for (char c : logical) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
-inline std::string bytes(const char* s, std::size_t n) { return std::string(s, n); }
+// The stored form of a dictionary: every 0x0A written as 0x0D 0x0A.
+inline std::string stored(const std::string& logical) { return crlf(logical); }

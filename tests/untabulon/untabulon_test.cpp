@@ -8,6 +8,7 @@
 #include "char_codes.h"
 #include "options.h"
 #include "run_program.h"
+#include "test_bytes.h"
 #include "table_writer.h"
 #include "tabulon.h"
 
@@ -15,15 +16,6 @@ namespace {
 
 using glyphora::untabulon::escaped_key;
 using glyphora::untabulon::Section;
-
-std::string crlf(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 std::string logical(const std::string& stored) {
     std::string out;
