@@ -44,8 +44,10 @@ DictionaryImage read_dictionary(TextReader& in) {
     if ((h.base != 1 && h.base != 2) || h.max_key_len == 0) return image;
     const std::size_t width = h.max_key_len;
     const bool big5 = h.base == 2;
-    image.whole = read_block(in, image.table1, (big5 ? big5_level1_count : gb_slot_count) * width) && image.whole;
-    if (big5) image.whole = read_block(in, image.table2, big5_level2_count * width) && image.whole;
+    // Eight zero bytes behind each table, so that a key can be read in one
+    // eight-byte load (packed_slot_key).
+    image.whole = read_block(in, image.table1, (big5 ? big5_level1_count : gb_slot_count) * width, 8) && image.whole;
+    if (big5) image.whole = read_block(in, image.table2, big5_level2_count * width, 8) && image.whole;
     if (h.preview_len > 0) {
         // One record of zeros behind the section, so that a last record cut
         // short reads as zeros instead of past the block.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -31,8 +32,8 @@ struct TextReader;
 // their full size; bytes the file does not deliver are zero.
 struct DictionaryImage {
     DicHeader header;
-    std::vector<char> table1;   // level 1 (all of GB)
-    std::vector<char> table2;   // Big5 level 2
+    std::vector<char> table1;   // level 1 (all of GB), and 8 zero bytes
+    std::vector<char> table2;   // Big5 level 2, and 8 zero bytes
     std::vector<char> dic_pre;  // preview_len bytes and one record of zeros
     bool whole = true;          // false when the file ended early
 };
@@ -46,6 +47,33 @@ DictionaryImage read_dictionary(TextReader& in);
 inline std::size_t key_text_length(const char* slot, std::size_t width) {
     const void* nul = std::memchr(slot, 0, width);
     return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - slot) : width;
+}
+
+// A key text of at most 8 bytes as one number: its bytes big-endian, padded
+// with zeros. Key bytes are never 0, so these numbers sort as the key texts
+// do, a key before every longer key that begins with it.
+inline std::uint64_t packed_key(const char* key, std::size_t len) {
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, key, len);
+    std::uint64_t n;
+    std::memcpy(&n, bytes, 8);
+    if constexpr (std::endian::native == std::endian::little) n = __builtin_bswap64(n);
+    return n;
+}
+
+// packed_key of a key text that has at least 8 readable bytes from its
+// start (a slot of a table with 8 bytes of padding): one load, no copy.
+inline std::uint64_t packed_slot_key(const char* key, std::size_t len) {
+    std::uint64_t n;
+    std::memcpy(&n, key, 8);
+    if constexpr (std::endian::native == std::endian::little) n = __builtin_bswap64(n);
+    return len >= 8 ? n : n & ~(~std::uint64_t{0} >> (8 * len));
+}
+
+// packed_key of the key at an offset of a table: one load where 8 bytes
+// are there to read, a copy at the very end of an unpadded table.
+inline std::uint64_t packed_key_at(const std::vector<char>& table, std::size_t offset, std::size_t len) {
+    return offset + 8 <= table.size() ? packed_slot_key(&table[offset], len) : packed_key(&table[offset], len);
 }
 
 // True for a logical byte that the stored form cannot hold: 0x0D is dropped

@@ -1,10 +1,22 @@
 #include "text_stream.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <unistd.h>
 
 namespace glyphora {
+
+void ByteBuffer::resize(std::size_t n) {
+    if (n > length) {
+        // Grow by at least half again, so that a long line costs few copies.
+        const std::size_t grown = std::max(n, length + length / 2);
+        std::unique_ptr<char[]> more(new char[grown]);
+        if (length > 0) std::memcpy(more.get(), bytes.get(), length);
+        bytes = std::move(more);
+        length = grown;
+    }
+}
 
 TextReader make_reader(int fd) {
     TextReader in;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,23 @@ namespace glyphora {
 
 inline constexpr std::size_t stream_block_size = 64 * 1024;
 
+// A block of bytes that are not set when it grows: a large buffer costs
+// only the pages that are used.
+struct ByteBuffer {
+    std::unique_ptr<char[]> bytes;
+    std::size_t length = 0;
+
+    char* data() { return bytes.get(); }
+    const char* data() const { return bytes.get(); }
+    std::size_t size() const { return length; }
+    char& operator[](std::size_t i) { return bytes[i]; }
+    // Makes the block at least n bytes long, keeping what it holds.
+    void resize(std::size_t n);
+};
+
 struct TextReader {
     int fd = -1;
-    std::vector<char> buf;  // logical bytes, the rule already applied
+    ByteBuffer buf;         // logical bytes, the rule already applied
     std::size_t pos = 0;    // first unread byte of buf
     std::size_t end = 0;    // one past the last logical byte of buf
     bool at_end = false;    // real end of file, a 0x1A, or a read error
@@ -43,7 +58,7 @@ bool next_line(TextReader& in, LineView& line);
 
 struct TextWriter {
     int fd = -1;
-    std::vector<char> buf;
+    ByteBuffer buf;
     std::size_t len = 0;
     int error = 0;  // errno of the first failed write; later writes are dropped
 };

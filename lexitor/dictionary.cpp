@@ -55,9 +55,8 @@ std::string load_dictionary(Dictionary& dict, const std::string& name, const cha
 
 namespace {
 
-std::vector<std::uint16_t> sorted_index(const Dictionary& dict, const std::vector<char>& table) {
+std::vector<std::uint16_t> sorted_index(const Dictionary& dict, const std::vector<char>& table, std::size_t count) {
     const std::size_t width = dict.max_key_len;
-    const std::size_t count = table.size() / width;
     std::vector<std::uint8_t> lengths(count);
     for (std::size_t i = 0; i < count; ++i) lengths[i] = static_cast<std::uint8_t>(slot_key_length(dict, &table[i * width]));
     std::vector<std::uint16_t> index;
@@ -84,9 +83,7 @@ std::vector<std::uint16_t> sorted_index(const Dictionary& dict, const std::vecto
         std::vector<std::pair<std::uint64_t, std::uint16_t>> packed;
         packed.reserve(index.size() - empty);
         for (auto it = keyed_begin; it != index.end(); ++it) {
-            std::uint64_t key = 0;
-            for (std::size_t i = 0; i < 8; ++i) key = key << 8 | (i < lengths[*it] ? data[*it * width + i] : 0);
-            packed.emplace_back(key, *it);
+            packed.emplace_back(packed_key_at(table, *it * width, lengths[*it]), *it);
         }
         std::sort(packed.begin(), packed.end());
         for (std::size_t i = 0; i < packed.size(); ++i) keyed_begin[i] = packed[i].second;
@@ -106,8 +103,8 @@ std::vector<std::uint16_t> sorted_index(const Dictionary& dict, const std::vecto
 }  // namespace
 
 void build_key_index(Dictionary& dict) {
-    dict.index1 = sorted_index(dict, dict.table1);
-    if (is_big5(dict)) dict.index2 = sorted_index(dict, dict.table2);
+    dict.index1 = sorted_index(dict, dict.table1, is_big5(dict) ? big5_level1_count : gb_slot_count);
+    if (is_big5(dict)) dict.index2 = sorted_index(dict, dict.table2, big5_level2_count);
 }
 
 }  // namespace glyphora::lexitor

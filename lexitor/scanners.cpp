@@ -37,13 +37,11 @@ bool next_key(ScanState& state, LineCursor& cur, std::string_view& token) {
     }
     char* const key = p;
     while (p < cur.end && !is_white(byte_at(p))) ++p;
-    if (p < cur.end) {
-        *p = '\0';
-        cur.pos = p + 1;
-    } else {
-        // The end of the line ends the last key as white space would.
-        cur.pos = cur.end;
-    }
+    // The end of the line ends the last key as white space would; the byte
+    // there (a NUL of the input, or the spare byte behind a last line
+    // without a newline) terminates it for the escape decoding.
+    *p = '\0';
+    cur.pos = p < cur.end ? p + 1 : cur.end;
     unescape_key(key, state.line_number);
     token = std::string_view(key, std::strlen(key));
     return true;

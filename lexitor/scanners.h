@@ -6,7 +6,8 @@
 namespace glyphora::lexitor {
 
 // The unread rest of the current line: [pos, end), where end is the line's
-// first NUL byte (a NUL in the input ends the line's text).
+// first NUL byte (a NUL in the input ends the line's text) or its end. The
+// byte at end must be writable: a key that runs to it is terminated there.
 struct LineCursor {
     char* pos;
     char* end;

@@ -1,11 +1,13 @@
 #include "table_writer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
 #include "char_codes.h"
 #include "fatal.h"
+#include "dictionary_file.h"
 #include "table_compiler.h"
 
 namespace glyphora::untabulon {
@@ -33,17 +35,29 @@ BytePair char_bytes(const DicHeader& header, bool hk_layout, int index) {
 
 }  // namespace
 
-std::optional<std::string> escaped_key(std::string_view key, Section section) {
-    std::string out;
+bool append_escaped_key(std::string& out, std::string_view key, Section section) {
+    const std::size_t start = out.size();
+    // Most keys are letters: nothing to escape.
+    bool plain = key.empty() || (key[0] != '#' && key[0] != '*');
+    for (std::size_t i = 0; plain && i < key.size(); ++i) {
+        const auto b = static_cast<std::uint8_t>(key[i]);
+        plain = b > 0x20 && b < 0x7F && b != '\\';
+    }
+    if (plain && !(section == Section::preview && key == "BEGINDICTIONARY")) {
+        out.append(key);
+        return true;
+    }
     for (std::size_t i = 0; i < key.size(); ++i) {
         const auto b = static_cast<std::uint8_t>(key[i]);
-        if (b >= 0x80) return std::nullopt;
+        if (b >= 0x80) {
+            out.resize(start);
+            return false;
+        }
         if (b <= 0x20 || b == 0x7F) {
             // Control bytes, space and DEL as three octal digits.
-            out += '\\';
-            out += static_cast<char>('0' + b / 64);
-            out += static_cast<char>('0' + b / 8 % 8);
-            out += static_cast<char>('0' + b % 8);
+            const char octal[4] = {'\\', static_cast<char>('0' + b / 64), static_cast<char>('0' + b / 8 % 8),
+                                   static_cast<char>('0' + b % 8)};
+            out.append(octal, 4);
         } else if (b == '\\' || (i == 0 && (b == '#' || b == '*'))) {
             out += '\\';
             out += static_cast<char>(b);
@@ -52,7 +66,15 @@ std::optional<std::string> escaped_key(std::string_view key, Section section) {
         }
     }
     // In the preview section this key would end the section.
-    if (section == Section::preview && out == "BEGINDICTIONARY") out.insert(0, 1, '\\');
+    if (section == Section::preview && std::string_view(out).substr(start) == "BEGINDICTIONARY") {
+        out.insert(start, 1, '\\');
+    }
+    return true;
+}
+
+std::optional<std::string> escaped_key(std::string_view key, Section section) {
+    std::string out;
+    if (!append_escaped_key(out, key, section)) return std::nullopt;
     return out;
 }
 
@@ -80,93 +102,121 @@ std::string rebuild_command(const DicHeader& header, bool hk_layout) {
 
 namespace {
 
-struct KeyedChar {
-    std::string_view key;
-    int index;
+// The key text of every character, with the lengths found once.
+struct CharKeys {
+    const DictionaryImage& image;
+    std::vector<std::uint8_t> lengths;
+
+    explicit CharKeys(const DictionaryImage& dict) : image(dict) {
+        const int count = dict.header.base == 2 ? big5_slot_count : gb_slot_count;
+        lengths.resize(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            lengths[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(key_text_length(slot(i), width()));
+    }
+    std::size_t width() const { return image.header.max_key_len; }
+    int count() const { return static_cast<int>(lengths.size()); }
+    const char* slot(int index) const {
+        const bool level2 = image.header.base == 2 && index >= big5_level1_count;
+        const std::vector<char>& table = level2 ? image.table2 : image.table1;
+        return &table[static_cast<std::size_t>(level2 ? index - big5_level1_count : index) * width()];
+    }
+    std::string_view key(int index) const { return {slot(index), lengths[static_cast<std::size_t>(index)]}; }
+    std::uint64_t packed(int index) const {
+        const bool level2 = image.header.base == 2 && index >= big5_level1_count;
+        const std::size_t slot_number = static_cast<std::size_t>(level2 ? index - big5_level1_count : index);
+        return packed_key_at(level2 ? image.table2 : image.table1, slot_number * width(),
+                             lengths[static_cast<std::size_t>(index)]);
+    }
 };
 
-// The body of the table, with the counts of what it holds.
-std::string table_body(const DictionaryImage& image, bool hk_layout, int err_fd, TableSummary& summary) {
-    const DicHeader& h = image.header;
-    const std::size_t width = h.max_key_len;
-    const tabulon::CompileMode mode = compile_mode(h, hk_layout);
-    std::string body;
-
-    if (h.preview_len > 0) {
-        body += "BEGINPREVIEW\n";
-        const std::size_t record = width + 2;
-        for (std::size_t offset = 0, r = 0; offset < h.preview_len; offset += record, ++r) {
-            const char* rec = &image.dic_pre[offset];
-            const auto lead = static_cast<std::uint8_t>(rec[width]);
-            const auto trail = static_cast<std::uint8_t>(rec[width + 1]);
-            const auto key = escaped_key(key_text(rec, width), Section::preview);
-            if (!key) {
-                write_message(err_fd, "Warning: the key of preview record " + std::to_string(r) + " (character " +
-                                          hex_code(lead, trail) + ") holds a byte of 0x80 or above; left out\n");
-                continue;
-            }
-            if (!tabulon::acceptable_pair(mode, lead, trail)) {
-                write_message(err_fd, "Warning: preview record " + std::to_string(r) + " holds the code " +
-                                          hex_code(lead, trail) + ", which a table cannot give; left out\n");
-                continue;
-            }
-            body += *key + " ";
-            body += static_cast<char>(lead);
-            body += static_cast<char>(trail);
-            body += '\n';
-            ++summary.preview_records;
+// The characters that have a key, in key order and, for one key, in code
+// order.
+std::vector<int> keyed_in_order(const CharKeys& keys) {
+    const std::size_t width = keys.width();
+    std::vector<int> order;
+    if (width <= 8) {
+        // Keys of up to 8 bytes as big-endian numbers (packed_key), sorted by
+        // a stable radix sort, one pass per key byte from the last: equal
+        // keys keep their index order, which is code order.
+        std::vector<std::pair<std::uint64_t, int>> packed, spare;
+        packed.reserve(keys.lengths.size());
+        for (int i = 0; i < keys.count(); ++i) {
+            const std::string_view key = keys.key(i);
+            if (!key.empty()) packed.emplace_back(keys.packed(i), i);
         }
+        spare.resize(packed.size());
+        for (std::size_t byte = width; byte-- > 0;) {
+            const int shift = static_cast<int>(8 * (7 - byte));
+            std::size_t count[257] = {};
+            for (const auto& entry : packed) ++count[(entry.first >> shift & 0xFF) + 1];
+            if (count[1 + (packed.empty() ? 0 : packed[0].first >> shift & 0xFF)] == packed.size()) continue;
+            for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+            for (const auto& entry : packed) spare[count[entry.first >> shift & 0xFF]++] = entry;
+            packed.swap(spare);
+        }
+        order.reserve(packed.size());
+        for (const auto& entry : packed) order.push_back(entry.second);
+        return order;
     }
-
-    // Every keyed character, in key order and, for one key, in code order.
-    std::vector<KeyedChar> keyed;
-    const auto collect = [&](const std::vector<char>& table, int first) {
-        for (std::size_t slot = 0; slot * width < table.size(); ++slot) {
-            const std::string_view key = key_text(&table[slot * width], width);
-            if (!key.empty()) keyed.push_back({key, first + static_cast<int>(slot)});
-        }
-    };
-    collect(image.table1, 0);
-    collect(image.table2, big5_level1_count);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const KeyedChar& a, const KeyedChar& b) {
-        return std::lexicographical_compare(a.key.begin(), a.key.end(), b.key.begin(), b.key.end(),
-                                            [](char x, char y) {
-                                                return static_cast<std::uint8_t>(x) < static_cast<std::uint8_t>(y);
-                                            });
+    for (int i = 0; i < keys.count(); ++i)
+        if (!keys.key(i).empty()) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const std::string_view ka = keys.key(a), kb = keys.key(b);
+        const int c = std::memcmp(ka.data(), kb.data(), std::min(ka.size(), kb.size()));
+        return c != 0 ? c < 0 : ka.size() < kb.size();
     });
+    return order;
+}
 
-    body += "BEGINDICTIONARY\n";
-    for (std::size_t i = 0; i < keyed.size();) {
-        std::size_t j = i;
-        while (j < keyed.size() && keyed[j].key == keyed[i].key) ++j;
-        const auto key = escaped_key(keyed[i].key, Section::dictionary);
-        if (!key) {
-            for (std::size_t k = i; k < j; ++k) {
-                const BytePair b = char_bytes(h, hk_layout, keyed[k].index);
-                write_message(err_fd, "Warning: the key of character " + hex_code(b.lead, b.trail) +
-                                          " holds a byte of 0x80 or above; left out\n");
-            }
-        } else {
-            body += *key + " ";
-            for (std::size_t k = i; k < j; ++k) {
-                const BytePair b = char_bytes(h, hk_layout, keyed[k].index);
-                body += static_cast<char>(b.lead);
-                body += static_cast<char>(b.trail);
-            }
-            body += '\n';
-            summary.keyed_characters += static_cast<int>(j - i);
-        }
-        i = j;
-    }
-    return body;
+bool writable_key(std::string_view key) {
+    for (char c : key)
+        if (static_cast<std::uint8_t>(c) >= 0x80) return false;
+    return true;
+}
+
+const char* preview_record(const DictionaryImage& image, std::size_t r) {
+    return &image.dic_pre[r * (image.header.max_key_len + 2)];
+}
+
+std::size_t preview_count(const DicHeader& h) {
+    const std::size_t record = h.max_key_len + 2u;
+    return (h.preview_len + record - 1) / record;
 }
 
 }  // namespace
 
+namespace {
+
+TableSummary count_lines(const CharKeys& keys, bool hk_layout) {
+    const DictionaryImage& image = keys.image;
+    const DicHeader& h = image.header;
+    const tabulon::CompileMode mode = compile_mode(h, hk_layout);
+    TableSummary summary;
+    for (std::size_t r = 0; r < preview_count(h); ++r) {
+        const char* rec = preview_record(image, r);
+        const auto lead = static_cast<std::uint8_t>(rec[h.max_key_len]);
+        const auto trail = static_cast<std::uint8_t>(rec[h.max_key_len + 1]);
+        if (writable_key(key_text(rec, h.max_key_len)) && tabulon::acceptable_pair(mode, lead, trail)) {
+            ++summary.preview_records;
+        }
+    }
+    for (int i = 0; i < keys.count(); ++i) {
+        const std::string_view key = keys.key(i);
+        if (!key.empty() && writable_key(key)) ++summary.keyed_characters;
+    }
+    return summary;
+}
+
+}  // namespace
+
+TableSummary summarize(const DictionaryImage& image, bool hk_layout) { return count_lines(CharKeys(image), hk_layout); }
+
 void write_table(const DictionaryImage& image, bool hk_layout, TextWriter& out, int err_fd) {
     const DicHeader& h = image.header;
-    TableSummary summary;
-    const std::string body = table_body(image, hk_layout, err_fd, summary);
+    const std::size_t width = h.max_key_len;
+    const tabulon::CompileMode mode = compile_mode(h, hk_layout);
+    const CharKeys keys(image);
+    const TableSummary summary = count_lines(keys, hk_layout);
 
     std::string head = "# Input table written by untabulon from a ";
     if (h.base == 2) {
@@ -188,7 +238,59 @@ void write_table(const DictionaryImage& image, bool hk_layout, TextWriter& out, 
                                   " is outside the 4 to 8 that the table compiler takes\n");
     }
     write_text(out, head);
-    write_text(out, body);
+
+    // One table line at a time. An escaped key holds no control byte and a
+    // character code no 0x0A, so a line needs the stream rule only at its
+    // end, which is written as stored.
+    std::string line;
+    if (h.preview_len > 0) {
+        write_text(out, "BEGINPREVIEW\n");
+        for (std::size_t r = 0; r < preview_count(h); ++r) {
+            const char* rec = preview_record(image, r);
+            const auto lead = static_cast<std::uint8_t>(rec[width]);
+            const auto trail = static_cast<std::uint8_t>(rec[width + 1]);
+            line.clear();
+            if (!append_escaped_key(line, key_text(rec, width), Section::preview)) {
+                write_message(err_fd, "Warning: the key of preview record " + std::to_string(r) + " (character " +
+                                          hex_code(lead, trail) + ") holds a byte of 0x80 or above; left out\n");
+                continue;
+            }
+            if (!tabulon::acceptable_pair(mode, lead, trail)) {
+                write_message(err_fd, "Warning: preview record " + std::to_string(r) + " holds the code " +
+                                          hex_code(lead, trail) + ", which a table cannot give; left out\n");
+                continue;
+            }
+            const char tail[5] = {' ', static_cast<char>(lead), static_cast<char>(trail), '\r', '\n'};
+            line.append(tail, 5);
+            write_raw(out, line.data(), line.size());
+        }
+    }
+
+    write_text(out, "BEGINDICTIONARY\n");
+    const std::vector<int> order = keyed_in_order(keys);
+    for (std::size_t i = 0; i < order.size();) {
+        const std::string_view key = keys.key(order[i]);
+        std::size_t j = i + 1;
+        while (j < order.size() && keys.key(order[j]) == key) ++j;
+        line.clear();
+        if (!append_escaped_key(line, key, Section::dictionary)) {
+            for (std::size_t k = i; k < j; ++k) {
+                const BytePair b = char_bytes(h, hk_layout, order[k]);
+                write_message(err_fd, "Warning: the key of character " + hex_code(b.lead, b.trail) +
+                                          " holds a byte of 0x80 or above; left out\n");
+            }
+        } else {
+            line += ' ';
+            for (std::size_t k = i; k < j; ++k) {
+                const BytePair b = char_bytes(h, hk_layout, order[k]);
+                const char pair[2] = {static_cast<char>(b.lead), static_cast<char>(b.trail)};
+                line.append(pair, 2);
+            }
+            line += "\r\n";
+            write_raw(out, line.data(), line.size());
+        }
+        i = j;
+    }
 }
 
 }  // namespace glyphora::untabulon

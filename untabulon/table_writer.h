@@ -19,6 +19,9 @@ enum class Section { preview, dictionary };
 // with the space that ends the key).
 std::optional<std::string> escaped_key(std::string_view key, Section section);
 
+// The same, appended to out; false (out unchanged) when it cannot be written.
+bool append_escaped_key(std::string& out, std::string_view key, Section section);
+
 // The table compiler's command line that rebuilds the dictionary.
 std::string rebuild_command(const DicHeader& header, bool hk_layout);
 
@@ -28,7 +31,7 @@ struct TableSummary {
 };
 
 // Counts what the table will hold, before anything is written.
-TableSummary summarize(const DictionaryImage& image);
+TableSummary summarize(const DictionaryImage& image, bool hk_layout);
 
 // Writes the comment lines, the preview section and the dictionary section.
 // Warnings (keys that cannot be written) go to err_fd.
