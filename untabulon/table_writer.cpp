@@ -131,35 +131,48 @@ struct CharKeys {
 
 // The characters that have a key, in key order and, for one key, in code
 // order.
-std::vector<int> keyed_in_order(const CharKeys& keys) {
+std::vector<std::uint16_t> keyed_in_order(const CharKeys& keys) {
     const std::size_t width = keys.width();
-    std::vector<int> order;
-    if (width <= 8) {
-        // Keys of up to 8 bytes as big-endian numbers (packed_key), sorted by
-        // a stable radix sort, one pass per key byte from the last: equal
-        // keys keep their index order, which is code order.
-        std::vector<std::pair<std::uint64_t, int>> packed, spare;
+    std::vector<std::uint16_t> order;
+    if (width <= 6) {
+        // Keys of up to 6 bytes as big-endian numbers (packed_key) in the
+        // high 48 bits, the character's index in the low 16: one number
+        // each, sorted by a radix sort over the key bytes from the last.
+        // The sort is stable and starts in index order, so equal keys keep
+        // their code order.
+        std::vector<std::uint64_t> packed, spare;
         packed.reserve(keys.lengths.size());
         for (int i = 0; i < keys.count(); ++i) {
-            const std::string_view key = keys.key(i);
-            if (!key.empty()) packed.emplace_back(keys.packed(i), i);
+            if (keys.lengths[static_cast<std::size_t>(i)] != 0) packed.push_back(keys.packed(i) | static_cast<std::uint64_t>(i));
         }
         spare.resize(packed.size());
         for (std::size_t byte = width; byte-- > 0;) {
             const int shift = static_cast<int>(8 * (7 - byte));
             std::size_t count[257] = {};
-            for (const auto& entry : packed) ++count[(entry.first >> shift & 0xFF) + 1];
-            if (count[1 + (packed.empty() ? 0 : packed[0].first >> shift & 0xFF)] == packed.size()) continue;
+            for (const std::uint64_t entry : packed) ++count[(entry >> shift & 0xFF) + 1];
+            if (count[1 + (packed.empty() ? 0 : packed[0] >> shift & 0xFF)] == packed.size()) continue;
             for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
-            for (const auto& entry : packed) spare[count[entry.first >> shift & 0xFF]++] = entry;
+            for (const std::uint64_t entry : packed) spare[count[entry >> shift & 0xFF]++] = entry;
             packed.swap(spare);
         }
+        spare = {};
         order.reserve(packed.size());
-        for (const auto& entry : packed) order.push_back(entry.second);
+        for (const std::uint64_t entry : packed) order.push_back(static_cast<std::uint16_t>(entry & 0xFFFF));
+        return order;
+    }
+    if (width <= 8) {
+        // Wider keys that still fit a number: the key and the index as pairs.
+        std::vector<std::pair<std::uint64_t, int>> packed;
+        packed.reserve(keys.lengths.size());
+        for (int i = 0; i < keys.count(); ++i)
+            if (keys.lengths[static_cast<std::size_t>(i)] != 0) packed.emplace_back(keys.packed(i), i);
+        std::sort(packed.begin(), packed.end());
+        order.reserve(packed.size());
+        for (const auto& entry : packed) order.push_back(static_cast<std::uint16_t>(entry.second));
         return order;
     }
     for (int i = 0; i < keys.count(); ++i)
-        if (!keys.key(i).empty()) order.push_back(i);
+        if (!keys.key(i).empty()) order.push_back(static_cast<std::uint16_t>(i));
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         const std::string_view ka = keys.key(a), kb = keys.key(b);
         const int c = std::memcmp(ka.data(), kb.data(), std::min(ka.size(), kb.size()));
@@ -267,7 +280,7 @@ void write_table(const DictionaryImage& image, bool hk_layout, TextWriter& out, 
     }
 
     write_text(out, "BEGINDICTIONARY\n");
-    const std::vector<int> order = keyed_in_order(keys);
+    const std::vector<std::uint16_t> order = keyed_in_order(keys);
     for (std::size_t i = 0; i < order.size();) {
         const std::string_view key = keys.key(order[i]);
         std::size_t j = i + 1;

@@ -147,6 +147,31 @@ TEST(Untabulon, HeaderComments) {
     }
 }
 
+// Lines in key order (a key before the longer keys it begins), the
+// characters of one key in code order, for both the packed and the wide
+// key sort.
+TEST(Untabulon, KeyOrder) {
+    for (int width : {4, 8, 10}) {
+        std::string d(16 + 6768 * std::size_t(width), '\0');
+        d[0] = 1;
+        d[1] = char(width);
+        const auto put = [&](int slot, const std::string& key) { d.replace(16 + std::size_t(slot) * width, key.size(), key); };
+        put(0, "b");
+        put(1, "ab");
+        put(2, "a");
+        put(3, "ba");
+        put(50, "a");
+        put(6767, "ab");
+        put(7, "a~");
+        const RunResult r = untabulon({}, d);
+        const std::size_t at = r.out.find("BEGINDICTIONARY\r\n");
+        ASSERT_NE(at, std::string::npos) << width;
+        EXPECT_EQ(r.out.substr(at), "BEGINDICTIONARY\r\na " + gb(2) + gb(50) + "\r\nab " + gb(1) + gb(6767) +
+                                        "\r\na~ " + gb(7) + "\r\nb " + gb(0) + "\r\nba " + gb(3) + "\r\n")
+            << width;
+    }
+}
+
 // Random dictionaries with keys of every byte that needs an escape, keys
 // of the full width, both Big5 layouts and preview sections.
 TEST(Untabulon, GeneratedDictionariesRoundTrip) {
