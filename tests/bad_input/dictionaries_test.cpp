@@ -33,20 +33,34 @@ std::string dictionary(int base, int width = 4) {
 
 const std::string warning = "Warning: dictionary d.dic is shorter than its header says; the missing bytes read as zero\r\n";
 
-TEST(BadDictionaries, TruncatedAtEveryBoundary) {
+struct DictionaryCase {
+    const char* name;
+    std::string bytes;  // logical; written in the stored form
+    std::string out;
+    std::string err;
+    int code;
+};
+
+// Runs lexitor -ow on the keys with each dictionary as d.dic.
+void expect_runs(const std::vector<DictionaryCase>& cases, const std::string& keys) {
     const std::string dir = temp_dir();
+    for (const auto& c : cases) {
+        write_file(dir + "/d.dic", crlf(c.bytes));
+        const RunResult r =
+            run_in_process(glyphora::lexitor::run_lexitor, {"-id.dic", "-ow"}, keys, {"HZINPUTDIR=" + dir});
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_EQ(r.code, c.code) << c.name;
+    }
+}
+
+TEST(BadDictionaries, TruncatedAtEveryBoundary) {
     const std::string gb = dictionary(1), big5 = dictionary(2);
     const std::size_t gb_tables = 16 + 6768 * 4, b1 = 16 + 5401 * 4, b2 = 16 + 13094 * 4;
     // GB: "ab" is character 0 (B0A1), "zz" the last (F7FE), "p" previews B0A1.
     const std::string gb_all = "ab\xB0\xA1" "ab zz\xF7\xFE" "zz p\xB0\xA1" "ab \r\n";
     const std::string b5_all = "ab\xA4\x40" "ab cd\xC9\x40" "cd zz\xF9\xFE" "zz p\xA4\x40" "ab \r\n";
-    const struct {
-        const char* name;
-        std::string bytes;
-        std::string out;
-        std::string err;
-        int code;
-    } cases[] = {
+    const std::vector<DictionaryCase> cases = {
         {"GB whole", gb, gb_all, "", 0},
         {"empty", "", "", "Known only GB and BIG5 mode\r\n", 1},
         {"in the header, base kept", gb.substr(0, 8), "", warning, 0},
@@ -61,18 +75,10 @@ TEST(BadDictionaries, TruncatedAtEveryBoundary) {
         {"Big5 in the middle of table2", big5.substr(0, b1 + 2), "ab\xA4\x40" "ab cd\xC9\x40" "cd \r\n", warning, 0},
         {"Big5 before the preview", big5.substr(0, b2), "ab\xA4\x40" "ab cd\xC9\x40" "cd zz\xF9\xFE" "zz \r\n", warning, 0},
     };
-    for (const auto& c : cases) {
-        write_file(dir + "/d.dic", crlf(c.bytes));
-        const RunResult r = run_in_process(glyphora::lexitor::run_lexitor, {"-id.dic", "-ow"}, "ab cd zz \x1Bp\n",
-                                           {"HZINPUTDIR=" + dir});
-        EXPECT_EQ(r.out, c.out) << c.name;
-        EXPECT_EQ(r.err, c.err) << c.name;
-        EXPECT_EQ(r.code, c.code) << c.name;
-    }
+    expect_runs(cases, "ab cd zz \x1Bp\n");
 }
 
 TEST(BadDictionaries, HeaderFields) {
-    const std::string dir = temp_dir();
     const auto with = [](std::string d, std::size_t at, char value) {
         d[at] = value;
         return d;
@@ -80,13 +86,7 @@ TEST(BadDictionaries, HeaderFields) {
     std::string long_preview = dictionary(1).substr(0, 16 + 6768 * 4);
     long_preview[3] = '\xFF';
     long_preview[4] = '\xFF';
-    const struct {
-        const char* name;
-        std::string bytes;
-        std::string out;
-        std::string err;
-        int code;
-    } cases[] = {
+    const std::vector<DictionaryCase> cases = {
         {"base 0", with(dictionary(1), 0, 0), "", "Known only GB and BIG5 mode\r\n", 1},
         {"base 3", with(dictionary(1), 0, 3), "", "Known only GB and BIG5 mode\r\n", 1},
         {"base 255", with(dictionary(1), 0, '\xFF'), "", "Known only GB and BIG5 mode\r\n", 1},
@@ -94,14 +94,7 @@ TEST(BadDictionaries, HeaderFields) {
         {"preview_len 65535 in a short file", long_preview, "ab\xB0\xA1" "ab zz\xF7\xFE" "zz \r\n", warning, 0},
         {"a 0x1A in the header", with(dictionary(1), 5, 0x1A), "", warning, 0},
     };
-    for (const auto& c : cases) {
-        write_file(dir + "/d.dic", crlf(c.bytes));
-        const RunResult r = run_in_process(glyphora::lexitor::run_lexitor, {"-id.dic", "-ow"}, "ab zz \x1Bp\n",
-                                           {"HZINPUTDIR=" + dir});
-        EXPECT_EQ(r.out, c.out) << c.name;
-        EXPECT_EQ(r.err, c.err) << c.name;
-        EXPECT_EQ(r.code, c.code) << c.name;
-    }
+    expect_runs(cases, "ab zz \x1Bp\n");
 }
 
 TEST(BadDictionaries, PathsThatDoNotOpen) {
