@@ -44,9 +44,15 @@ struct DictionaryImage {
 DictionaryImage read_dictionary(TextReader& in);
 
 // Key text of a slot: its bytes up to the first NUL, or the whole slot.
+// Slots are mostly a few bytes wide: a short loop, not a library call.
 inline std::size_t key_text_length(const char* slot, std::size_t width) {
-    const void* nul = std::memchr(slot, 0, width);
-    return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - slot) : width;
+    if (width > 16) {
+        const void* nul = std::memchr(slot, 0, width);
+        return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - slot) : width;
+    }
+    std::size_t n = 0;
+    while (n < width && slot[n] != '\0') ++n;
+    return n;
 }
 
 // A key text of at most 8 bytes as one number: its bytes big-endian, padded

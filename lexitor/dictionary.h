@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "char_codes.h"
+#include "dictionary_file.h"
 
 namespace glyphora::lexitor {
 
@@ -46,8 +47,7 @@ void build_key_index(Dictionary& dict);
 
 // Key text of a slot of a table: pointer and length.
 inline std::size_t slot_key_length(const Dictionary& dict, const char* slot) {
-    const void* nul = std::memchr(slot, 0, dict.max_key_len);
-    return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - slot) : dict.max_key_len;
+    return key_text_length(slot, dict.max_key_len);
 }
 
 }  // namespace glyphora::lexitor

@@ -121,6 +121,15 @@ struct CharKeys {
         return &table[static_cast<std::size_t>(level2 ? index - big5_level1_count : index) * width()];
     }
     std::string_view key(int index) const { return {slot(index), lengths[static_cast<std::size_t>(index)]}; }
+    bool same_key(int a, int b) const {
+        const std::size_t n = lengths[static_cast<std::size_t>(a)];
+        if (n != lengths[static_cast<std::size_t>(b)]) return false;
+        const char* ka = slot(a);
+        const char* kb = slot(b);
+        for (std::size_t i = 0; i < n; ++i)
+            if (ka[i] != kb[i]) return false;
+        return true;
+    }
     std::uint64_t packed(int index) const {
         const bool level2 = image.header.base == 2 && index >= big5_level1_count;
         const std::size_t slot_number = static_cast<std::size_t>(level2 ? index - big5_level1_count : index);
@@ -284,7 +293,7 @@ void write_table(const DictionaryImage& image, bool hk_layout, TextWriter& out, 
     for (std::size_t i = 0; i < order.size();) {
         const std::string_view key = keys.key(order[i]);
         std::size_t j = i + 1;
-        while (j < order.size() && keys.key(order[j]) == key) ++j;
+        while (j < order.size() && keys.same_key(order[j], order[i])) ++j;
         line.clear();
         if (!append_escaped_key(line, key, Section::dictionary)) {
             for (std::size_t k = i; k < j; ++k) {
@@ -293,14 +302,25 @@ void write_table(const DictionaryImage& image, bool hk_layout, TextWriter& out, 
                                           " holds a byte of 0x80 or above; left out\n");
             }
         } else {
-            line += ' ';
+            // The line formed in place in the output: key, space, characters.
+            const std::size_t size = line.size() + 1 + 2 * (j - i) + 2;
+            char* p = raw_space(out, size);
+            if (p == nullptr) {
+                line.resize(size);
+                p = line.data();
+            }
+            char* const start = p;
+            std::memcpy(p, line.data(), line.size());
+            p += line.size();
+            *p++ = ' ';
             for (std::size_t k = i; k < j; ++k) {
                 const BytePair b = char_bytes(h, hk_layout, order[k]);
-                const char pair[2] = {static_cast<char>(b.lead), static_cast<char>(b.trail)};
-                line.append(pair, 2);
+                *p++ = static_cast<char>(b.lead);
+                *p++ = static_cast<char>(b.trail);
             }
-            line += "\r\n";
-            write_raw(out, line.data(), line.size());
+            *p++ = '\r';
+            *p = '\n';
+            if (start == line.data()) write_raw(out, line.data(), size);
         }
         i = j;
     }
