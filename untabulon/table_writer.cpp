@@ -106,12 +106,34 @@ namespace {
 struct CharKeys {
     const DictionaryImage& image;
     std::vector<std::uint8_t> lengths;
+    int writable = 0;  // keyed characters whose key has no byte of 0x80 or above
+    // For widths up to 6: each keyed character's key (packed_key) in the
+    // high 48 bits and its index in the low 16, in index order.
+    std::vector<std::uint64_t> sortable;
 
     explicit CharKeys(const DictionaryImage& dict) : image(dict) {
         const int count = dict.header.base == 2 ? big5_slot_count : gb_slot_count;
         lengths.resize(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i)
-            lengths[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(key_text_length(slot(i), width()));
+        const std::size_t w = width();
+        // One pass over the slots: lengths, the writable count and, for
+        // narrow keys, the numbers to sort.
+        for (int i = 0; i < count; ++i) {
+            const std::size_t n = key_text_length(slot(i), w);
+            lengths[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n);
+            if (n == 0) continue;
+            const std::uint64_t packed_value = packed(i);
+            if (w > 8) {
+                writable += writable_bytes(slot(i), n) ? 1 : 0;
+                continue;
+            }
+            writable += (packed_value & 0x8080808080808080ULL) == 0 ? 1 : 0;
+            if (w <= 6) sortable.push_back(packed_value | static_cast<std::uint64_t>(i));
+        }
+    }
+    static bool writable_bytes(const char* key, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (static_cast<std::uint8_t>(key[i]) >= 0x80) return false;
+        return true;
     }
     std::size_t width() const { return image.header.max_key_len; }
     int count() const { return static_cast<int>(lengths.size()); }
@@ -140,20 +162,13 @@ struct CharKeys {
 
 // The characters that have a key, in key order and, for one key, in code
 // order.
-std::vector<std::uint16_t> keyed_in_order(const CharKeys& keys) {
+std::vector<std::uint16_t> keyed_in_order(CharKeys& keys) {
     const std::size_t width = keys.width();
     std::vector<std::uint16_t> order;
     if (width <= 6) {
-        // Keys of up to 6 bytes as big-endian numbers (packed_key) in the
-        // high 48 bits, the character's index in the low 16: one number
-        // each, sorted by a radix sort over the key bytes from the last.
-        // The sort is stable and starts in index order, so equal keys keep
-        // their code order.
-        std::vector<std::uint64_t> packed, spare;
-        packed.reserve(keys.lengths.size());
-        for (int i = 0; i < keys.count(); ++i) {
-            if (keys.lengths[static_cast<std::size_t>(i)] != 0) packed.push_back(keys.packed(i) | static_cast<std::uint64_t>(i));
-        }
+        // Radix sort over the key bytes from the last; stable, from index
+        // order, so equal keys keep their code order.
+        std::vector<std::uint64_t> packed = std::move(keys.sortable), spare;
         spare.resize(packed.size());
         for (std::size_t byte = width; byte-- > 0;) {
             const int shift = static_cast<int>(8 * (7 - byte));
@@ -222,10 +237,7 @@ TableSummary count_lines(const CharKeys& keys, bool hk_layout) {
             ++summary.preview_records;
         }
     }
-    for (int i = 0; i < keys.count(); ++i) {
-        const std::string_view key = keys.key(i);
-        if (!key.empty() && writable_key(key)) ++summary.keyed_characters;
-    }
+    summary.keyed_characters = keys.writable;
     return summary;
 }
 
@@ -237,7 +249,7 @@ void write_table(const DictionaryImage& image, bool hk_layout, TextWriter& out, 
     const DicHeader& h = image.header;
     const std::size_t width = h.max_key_len;
     const tabulon::CompileMode mode = compile_mode(h, hk_layout);
-    const CharKeys keys(image);
+    CharKeys keys(image);
     const TableSummary summary = count_lines(keys, hk_layout);
 
     std::string head = "# Input table written by untabulon from a ";
