@@ -48,7 +48,6 @@ std::string gb_text(std::size_t bytes) {
 // letters from the index, so every two-letter prefix has a run of keys.
 Dictionary sample_dictionary() {
     Dictionary d;
-    d.loaded = true;
     d.base = 1;
     d.max_key_len = 4;
     d.wildkey = '?';

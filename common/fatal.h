@@ -24,4 +24,19 @@ void write_message(int err_fd, const std::string& message);
 // Message for a failed write to standard output.
 std::string write_error_message(int error);
 
+// Runs a program's body: 0 when it returns, else the exit code of the Fatal
+// it threw, after what out holds (when there is one) was written and the
+// message reported on standard error.
+template <typename Body>
+int run_guarded(TextWriter* out, int err_fd, Body&& body) {
+    try {
+        body();
+        return 0;
+    } catch (const Fatal& fatal) {
+        if (out != nullptr) flush(*out);
+        write_message(err_fd, fatal.message);
+        return fatal.exit_code;
+    }
+}
+
 }  // namespace glyphora

@@ -88,12 +88,6 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
     const Dictionary& output = output_side(ctx);
     LineCursor cursor{};
     std::string_view token;
-    // QuWei digits of every GB character, formed once.
-    std::vector<QwDigits> quwei;
-    if (out_mode == mode_quwei) {
-        quwei.reserve(gb_slot_count);
-        for (int i = 0; i < gb_slot_count; ++i) quwei.push_back(qw_digits(static_cast<CharIndex>(i)));
-    }
     // GB, Big5 and QuWei input with whole entries take the path of
     // fast_text_line; its lines never exceed 67 + 20 bytes before they are
     // written.
@@ -113,8 +107,9 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
                 // One candidate, kept in a register rather than in a list.
                 const int c = token_character(ctx, in_mode, token);
                 if (c < 0 || c > last) continue;
+                // Entries are whole unless a dictionary key is too long for
+                // them; QuWei digits always fit.
                 std::string_view code;
-                if (!ctx.line.entries_whole && out_mode == mode_quwei) code = std::string_view(quwei[c].d, 4);
                 if (!ctx.line.entries_whole && out_mode == mode_dictionary) code = key_of(output, static_cast<CharIndex>(c));
                 put_candidate(ctx.line, 0, in_mode, out_mode, token, static_cast<CharIndex>(c), code);
                 continue;
@@ -125,13 +120,7 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
             for (int i = 0; i < list.count; ++i) {
                 const CharIndex c = list.entries[i];
                 std::string_view code;
-                if (ctx.line.entries_whole) {
-                    // The prepared entries hold the code text.
-                } else if (out_mode == mode_dictionary) {
-                    code = key_of(output, c);
-                } else if (out_mode == mode_quwei) {
-                    code = std::string_view(quwei[c].d, 4);
-                }
+                if (!ctx.line.entries_whole && out_mode == mode_dictionary) code = key_of(output, c);
                 put_candidate(ctx.line, i, in_mode, out_mode, token, c, code);
             }
         }

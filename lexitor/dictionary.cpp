@@ -41,7 +41,6 @@ std::string load_dictionary(Dictionary& dict, const std::string& name, const cha
     if (header.base != 1 && header.base != 2) fail(1, "Known only GB and BIG5 mode\n");
     if (header.max_key_len == 0) fail(3, memory_message);
 
-    dict.loaded = true;
     dict.base = header.base;
     dict.max_key_len = header.max_key_len;
     dict.wildkey = header.wildkey;

@@ -13,7 +13,6 @@
 namespace glyphora::lexitor {
 
 struct Dictionary {
-    bool loaded = false;          // false: only base is set, from the mode
     std::uint8_t base = 1;        // 1 GB, 2 Big5
     std::size_t max_key_len = 0;  // width of every slot and preview key
     std::uint8_t wildkey = 0;

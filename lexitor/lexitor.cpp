@@ -70,15 +70,8 @@ void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* 
 int run_lexitor(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd, int err_fd) {
     LexitorContext ctx;
     ctx.out = make_writer(out_fd);
-    try {
-        run(ctx, args, envp, in_fd, err_fd);
-        return 0;
-    } catch (const Fatal& fatal) {
-        // Lines already completed stay written; the line being built is lost.
-        flush(ctx.out);
-        write_message(err_fd, fatal.message);
-        return fatal.exit_code;
-    }
+    // Lines already completed stay written; the line being built is lost.
+    return run_guarded(&ctx.out, err_fd, [&] { run(ctx, args, envp, in_fd, err_fd); });
 }
 
 }  // namespace glyphora::lexitor

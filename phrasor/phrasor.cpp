@@ -38,15 +38,8 @@ int run_phrasor(const std::vector<std::string>& args, const char* const* envp, i
     PhrasorContext ctx;
     ctx.out = &out;
     ctx.err_fd = err_fd;
-    try {
-        run(ctx, args, envp, in_fd);
-        return 0;
-    } catch (const Fatal& fatal) {
-        // What was already written stays in the output.
-        flush(out);
-        write_message(err_fd, fatal.message);
-        return fatal.exit_code;
-    }
+    // What was already written stays in the output.
+    return run_guarded(&out, err_fd, [&] { run(ctx, args, envp, in_fd); });
 }
 
 }  // namespace glyphora::phrasor

@@ -38,13 +38,8 @@ void compile(const std::vector<std::string>& args, int in_fd, int out_fd, int er
 
 int run_tabulon(const std::vector<std::string>& args, const char* const* /*envp*/, int in_fd, int out_fd,
                 int err_fd) {
-    try {
-        compile(args, in_fd, out_fd, err_fd);
-        return 0;
-    } catch (const Fatal& fatal) {
-        write_message(err_fd, fatal.message);
-        return fatal.exit_code;
-    }
+    // Nothing reaches standard output before the whole table was read.
+    return run_guarded(nullptr, err_fd, [&] { compile(args, in_fd, out_fd, err_fd); });
 }
 
 }  // namespace glyphora::tabulon

@@ -224,6 +224,12 @@ std::size_t preview_count(const DicHeader& h) {
 
 namespace {
 
+// What the table will hold, counted before anything is written.
+struct TableSummary {
+    int keyed_characters = 0;
+    int preview_records = 0;
+};
+
 TableSummary count_lines(const CharKeys& keys, bool hk_layout) {
     const DictionaryImage& image = keys.image;
     const DicHeader& h = image.header;
@@ -242,8 +248,6 @@ TableSummary count_lines(const CharKeys& keys, bool hk_layout) {
 }
 
 }  // namespace
-
-TableSummary summarize(const DictionaryImage& image, bool hk_layout) { return count_lines(CharKeys(image), hk_layout); }
 
 void write_table(const DictionaryImage& image, bool hk_layout, TextWriter& out, int err_fd) {
     const DicHeader& h = image.header;

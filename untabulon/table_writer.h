@@ -25,14 +25,6 @@ bool append_escaped_key(std::string& out, std::string_view key, Section section)
 // The table compiler's command line that rebuilds the dictionary.
 std::string rebuild_command(const DicHeader& header, bool hk_layout);
 
-struct TableSummary {
-    int keyed_characters = 0;
-    int preview_records = 0;
-};
-
-// Counts what the table will hold, before anything is written.
-TableSummary summarize(const DictionaryImage& image, bool hk_layout);
-
 // Writes the comment lines, the preview section and the dictionary section.
 // Warnings (keys that cannot be written) go to err_fd.
 void write_table(const DictionaryImage& image, bool hk_layout, TextWriter& out, int err_fd);

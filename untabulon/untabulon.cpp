@@ -55,14 +55,7 @@ void run(const std::vector<std::string>& args, const char* const* envp, int in_f
 
 int run_untabulon(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd, int err_fd) {
     TextWriter out = make_writer(out_fd);
-    try {
-        run(args, envp, in_fd, out, err_fd);
-        return 0;
-    } catch (const Fatal& fatal) {
-        flush(out);
-        write_message(err_fd, fatal.message);
-        return fatal.exit_code;
-    }
+    return run_guarded(&out, err_fd, [&] { run(args, envp, in_fd, out, err_fd); });
 }
 
 }  // namespace glyphora::untabulon

@@ -11,7 +11,6 @@ using namespace glyphora::lexitor;
 
 Dictionary random_dictionary(std::mt19937& rng, int base, std::size_t width, std::uint8_t wildkey) {
     Dictionary d;
-    d.loaded = true;
     d.base = static_cast<std::uint8_t>(base);
     d.max_key_len = width;
     d.wildkey = wildkey;
