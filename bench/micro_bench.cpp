@@ -1,5 +1,6 @@
 // Micro-benchmarks of the hot paths: the line reader, the token scanners,
-// the output line, the lookups and the dictionary load.
+// the output line, the lookups, the dictionary load, and compiling a table
+// against decompiling its dictionary.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "scanners.h"
 #include "tabulon.h"
 #include "text_stream.h"
+#include "untabulon.h"
 
 using namespace glyphora;
 using namespace glyphora::lexitor;
@@ -190,6 +192,53 @@ void BM_LoadDictionary(benchmark::State& state) {
     ::rmdir(dir);
 }
 BENCHMARK(BM_LoadDictionary)->Unit(benchmark::kMicrosecond);
+
+// A Big5 table with a five-letter key for every one of the 13,094
+// characters, as ETen codes.
+std::string full_big5_table() {
+    std::string table = "BEGINDICTIONARY\n";
+    unsigned seed = 7;
+    for (int i = 0; i < big5_slot_count; ++i) {
+        const BytePair b = big5_bytes(static_cast<CharIndex>(i), Big5Layout::eten);
+        if (b.lead == 0xC6 && b.trail >= 0xA1) continue;
+        for (int k = 0; k < 5; ++k) {
+            seed = seed * 1103515245 + 12345;
+            table += char('a' + (seed >> 16) % 26);
+        }
+        table += ' ';
+        table += char(b.lead);
+        table += char(b.trail);
+        table += '\n';
+    }
+    return table;
+}
+
+void BM_CompileFullBig5Table(benchmark::State& state) {
+    const int in = memory_file(full_big5_table());
+    const int null = ::open("/dev/null", O_WRONLY);
+    for (auto _ : state) {
+        ::lseek(in, 0, SEEK_SET);
+        if (tabulon::run_tabulon({"-mb", "-k5"}, nullptr, in, null, 2) != 0) state.SkipWithError("failed");
+    }
+    ::close(in);
+    ::close(null);
+}
+BENCHMARK(BM_CompileFullBig5Table)->Unit(benchmark::kMicrosecond);
+
+void BM_DecompileFullBig5Dictionary(benchmark::State& state) {
+    const int table = memory_file(full_big5_table());
+    const int dic = memory_file("");
+    tabulon::run_tabulon({"-mb", "-k5"}, nullptr, table, dic, 2);
+    const int null = ::open("/dev/null", O_WRONLY);
+    for (auto _ : state) {
+        ::lseek(dic, 0, SEEK_SET);
+        if (untabulon::run_untabulon({}, nullptr, dic, null, 2) != 0) state.SkipWithError("failed");
+    }
+    ::close(table);
+    ::close(dic);
+    ::close(null);
+}
+BENCHMARK(BM_DecompileFullBig5Dictionary)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

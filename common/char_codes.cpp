@@ -6,11 +6,6 @@ CharIndex gb_index(std::uint8_t lead, std::uint8_t trail) {
     return static_cast<CharIndex>((lead - 0xB0) * 94 + (trail - 0xA1));
 }
 
-BytePair gb_bytes(CharIndex index) {
-    return {static_cast<std::uint8_t>(0xB0 + index / 94),
-            static_cast<std::uint8_t>(0xA1 + index % 94)};
-}
-
 CharIndex hz_gb_index(std::uint8_t first, std::uint8_t second) {
     return static_cast<CharIndex>((first - 0x30) * 94 + (second - 0x21));
 }
@@ -36,11 +31,6 @@ int row_cell(std::uint8_t trail) {
     return trail < 0x80 ? trail - 0x40 : trail - 0x62;
 }
 
-BytePair row_bytes(int lead, int cell) {
-    return {static_cast<std::uint8_t>(lead),
-            static_cast<std::uint8_t>(cell < 63 ? 0x40 + cell : 0x62 + cell)};
-}
-
 }  // namespace
 
 CharIndex big5_index(std::uint8_t lead, std::uint8_t trail, Big5Layout layout) {
@@ -57,22 +47,6 @@ CharIndex big5_index(std::uint8_t lead, std::uint8_t trail, Big5Layout layout) {
         index = big5_level1_count + (lead - 0xC6) * 157 + (trail - 0x7F);
     }
     return static_cast<CharIndex>(index);
-}
-
-BytePair big5_bytes(CharIndex index, Big5Layout layout) {
-    if (index < big5_level1_count) {
-        return row_bytes(0xA4 + index / 157, index % 157);
-    }
-    const int j = index - big5_level1_count;
-    const int row = j / 157;
-    const int c = j % 157;
-    if (layout == Big5Layout::eten) {
-        return row_bytes(0xC9 + row, c);
-    }
-    if (c < 94) {
-        return {static_cast<std::uint8_t>(0xC6 + row), static_cast<std::uint8_t>(0xA1 + c)};
-    }
-    return {static_cast<std::uint8_t>(0xC7 + row), static_cast<std::uint8_t>(0x40 + (c - 94))};
 }
 
 }  // namespace glyphora

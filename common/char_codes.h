@@ -33,11 +33,40 @@ struct QwDigits {
 };
 
 CharIndex gb_index(std::uint8_t lead, std::uint8_t trail);
-BytePair gb_bytes(CharIndex index);  // index in 0..6767
+
+// index in 0..6767. Inline, as the next one: the loops that write
+// characters call them once per character.
+inline BytePair gb_bytes(CharIndex index) {
+    return {static_cast<std::uint8_t>(0xB0 + index / 94), static_cast<std::uint8_t>(0xA1 + index % 94)};
+}
+
 CharIndex hz_gb_index(std::uint8_t first, std::uint8_t second);
 CharIndex qw_index(const char digits[4]);  // four ASCII digits
 QwDigits qw_digits(CharIndex index);       // index in 0..6767
 CharIndex big5_index(std::uint8_t lead, std::uint8_t trail, Big5Layout layout);
-BytePair big5_bytes(CharIndex index, Big5Layout layout);  // index in 0..13093
+
+namespace detail {
+// The two bytes of cell 0..156 of a 157-cell Big5 row.
+inline BytePair row_bytes(int lead, int cell) {
+    return {static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(cell < 63 ? 0x40 + cell : 0x62 + cell)};
+}
+}  // namespace detail
+
+// index in 0..13093
+inline BytePair big5_bytes(CharIndex index, Big5Layout layout) {
+    if (index < big5_level1_count) {
+        return detail::row_bytes(0xA4 + index / 157, index % 157);
+    }
+    const int j = index - big5_level1_count;
+    const int row = j / 157;
+    const int c = j % 157;
+    if (layout == Big5Layout::eten) {
+        return detail::row_bytes(0xC9 + row, c);
+    }
+    if (c < 94) {
+        return {static_cast<std::uint8_t>(0xC6 + row), static_cast<std::uint8_t>(0xA1 + c)};
+    }
+    return {static_cast<std::uint8_t>(0xC7 + row), static_cast<std::uint8_t>(0x40 + (c - 94))};
+}
 
 }  // namespace glyphora

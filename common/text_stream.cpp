@@ -25,12 +25,18 @@ TextReader make_reader(int fd) {
     return in;
 }
 
+TextReader make_direct_reader(int fd) {
+    TextReader in;
+    in.fd = fd;
+    in.direct = true;
+    return in;
+}
+
 namespace {
 
-// Applies the reading rule to buf[from, end): cuts at the first 0x1A and
+// Applies the reading rule to data[from, end): cuts at the first 0x1A and
 // squeezes out every 0x0D. Returns the new end.
-std::size_t apply_read_rule(TextReader& in, std::size_t from, std::size_t end) {
-    char* data = in.buf.data();
+std::size_t apply_read_rule(TextReader& in, char* data, std::size_t from, std::size_t end) {
     if (void* sub = std::memchr(data + from, 0x1A, end - from)) {
         end = static_cast<std::size_t>(static_cast<char*>(sub) - data);
         in.at_end = true;
@@ -75,16 +81,36 @@ bool fill(TextReader& in) {
             break;
         }
         const std::size_t old_end = in.end;
-        in.end = apply_read_rule(in, old_end, old_end + static_cast<std::size_t>(got));
+        in.end = apply_read_rule(in, in.buf.data(), old_end, old_end + static_cast<std::size_t>(got));
         if (in.end > old_end) return true;
     }
     return false;
+}
+
+// read_bytes of a direct reader: reads into dst until n logical bytes are
+// there, each block squeezed in place.
+std::size_t read_direct(TextReader& in, char* dst, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n && !in.at_end) {
+        const ssize_t got = ::read(in.fd, dst + done, n - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            in.error = errno;
+            in.at_end = true;
+        } else if (got == 0) {
+            in.at_end = true;
+        } else {
+            done = apply_read_rule(in, dst, done, done + static_cast<std::size_t>(got));
+        }
+    }
+    return done;
 }
 
 }  // namespace
 
 std::size_t read_bytes(TextReader& in, void* dst, std::size_t n) {
     char* out = static_cast<char*>(dst);
+    if (in.direct) return read_direct(in, out, n);
     std::size_t done = 0;
     while (done < n) {
         if (in.pos == in.end && !fill(in)) break;

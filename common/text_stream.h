@@ -33,9 +33,15 @@ struct TextReader {
     std::size_t end = 0;    // one past the last logical byte of buf
     bool at_end = false;    // real end of file, a 0x1A, or a read error
     int error = 0;          // errno of a failed read, 0 if none
+    bool direct = false;    // no buffer: read_bytes reads into the caller's memory
 };
 
 TextReader make_reader(int fd);
+
+// A reader for a few large reads of known size (a dictionary): read_bytes
+// reads straight into the caller's block and applies the rule there, so no
+// buffer is filled and copied. Each read_bytes is at least one read call.
+TextReader make_direct_reader(int fd);
 
 // Up to n logical bytes into dst; fewer only at the end of the data.
 std::size_t read_bytes(TextReader& in, void* dst, std::size_t n);

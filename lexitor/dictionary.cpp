@@ -30,7 +30,7 @@ std::string load_dictionary(Dictionary& dict, const std::string& name, const cha
     const int fd = open_dictionary(name, envp);
     if (fd < 0) fail(1, "Unable to open file: " + name + "\n");
     FileCloser closer{fd};
-    TextReader in = make_reader(fd);
+    TextReader in = make_direct_reader(fd);
     DictionaryImage image;
     try {
         image = read_dictionary(in);

@@ -1,6 +1,8 @@
 #include "table_writer.h"
 
 #include <algorithm>
+#include <bit>
+#include <memory>
 #include <cstring>
 #include <cstdio>
 #include <vector>
@@ -102,113 +104,150 @@ std::string rebuild_command(const DicHeader& header, bool hk_layout) {
 
 namespace {
 
-// The key text of every character, with the lengths found once.
-struct CharKeys {
-    const DictionaryImage& image;
-    std::vector<std::uint8_t> lengths;
-    int writable = 0;  // keyed characters whose key has no byte of 0x80 or above
-    // For widths up to 6: each keyed character's key (packed_key) in the
-    // high 48 bits and its index in the low 16, in index order.
-    std::vector<std::uint64_t> sortable;
+// The slot tables of a dictionary as one row of characters by index.
+struct Slots {
+    char* table1;
+    char* table2;          // Big5 level 2; null for GB
+    std::size_t width;
+    std::uint32_t split;   // first index held in table2
+    std::uint32_t count;   // all characters
 
-    explicit CharKeys(const DictionaryImage& dict) : image(dict) {
-        const int count = dict.header.base == 2 ? big5_slot_count : gb_slot_count;
-        lengths.resize(static_cast<std::size_t>(count));
-        const std::size_t w = width();
-        // One pass over the slots: lengths, the writable count and, for
-        // narrow keys, the numbers to sort.
-        for (int i = 0; i < count; ++i) {
-            const std::size_t n = key_text_length(slot(i), w);
-            lengths[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n);
-            if (n == 0) continue;
-            const std::uint64_t packed_value = packed(i);
-            if (w > 8) {
-                writable += writable_bytes(slot(i), n) ? 1 : 0;
-                continue;
-            }
-            writable += (packed_value & 0x8080808080808080ULL) == 0 ? 1 : 0;
-            if (w <= 6) sortable.push_back(packed_value | static_cast<std::uint64_t>(i));
-        }
-    }
-    static bool writable_bytes(const char* key, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i)
-            if (static_cast<std::uint8_t>(key[i]) >= 0x80) return false;
-        return true;
-    }
-    std::size_t width() const { return image.header.max_key_len; }
-    int count() const { return static_cast<int>(lengths.size()); }
-    const char* slot(int index) const {
-        const bool level2 = image.header.base == 2 && index >= big5_level1_count;
-        const std::vector<char>& table = level2 ? image.table2 : image.table1;
-        return &table[static_cast<std::size_t>(level2 ? index - big5_level1_count : index) * width()];
-    }
-    std::string_view key(int index) const { return {slot(index), lengths[static_cast<std::size_t>(index)]}; }
-    bool same_key(int a, int b) const {
-        const std::size_t n = lengths[static_cast<std::size_t>(a)];
-        if (n != lengths[static_cast<std::size_t>(b)]) return false;
-        const char* ka = slot(a);
-        const char* kb = slot(b);
-        for (std::size_t i = 0; i < n; ++i)
-            if (ka[i] != kb[i]) return false;
-        return true;
-    }
-    std::uint64_t packed(int index) const {
-        const bool level2 = image.header.base == 2 && index >= big5_level1_count;
-        const std::size_t slot_number = static_cast<std::size_t>(level2 ? index - big5_level1_count : index);
-        return packed_key_at(level2 ? image.table2 : image.table1, slot_number * width(),
-                             lengths[static_cast<std::size_t>(index)]);
+    explicit Slots(DictionaryImage& image)
+        : table1(image.table1.data()),
+          table2(image.header.base == 2 ? image.table2.data() : nullptr),
+          width(image.header.max_key_len),
+          split(image.header.base == 2 ? big5_level1_count : gb_slot_count),
+          count(image.header.base == 2 ? big5_slot_count : gb_slot_count) {}
+
+    char* slot(std::uint32_t index) const {
+        return index < split ? table1 + index * width : table2 + (index - split) * width;
     }
 };
 
-// The characters that have a key, in key order and, for one key, in code
-// order.
-std::vector<std::uint16_t> keyed_in_order(CharKeys& keys) {
-    const std::size_t width = keys.width();
-    std::vector<std::uint16_t> order;
-    if (width <= 6) {
-        // Radix sort over the key bytes from the last; stable, from index
-        // order, so equal keys keep their code order.
-        std::vector<std::uint64_t> packed = std::move(keys.sortable), spare;
-        spare.resize(packed.size());
-        for (std::size_t byte = width; byte-- > 0;) {
-            const int shift = static_cast<int>(8 * (7 - byte));
-            std::size_t count[257] = {};
-            for (const std::uint64_t entry : packed) ++count[(entry >> shift & 0xFF) + 1];
-            if (count[1 + (packed.empty() ? 0 : packed[0] >> shift & 0xFF)] == packed.size()) continue;
-            for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
-            for (const std::uint64_t entry : packed) spare[count[entry >> shift & 0xFF]++] = entry;
-            packed.swap(spare);
+// The bytes of a slot of width up to 8 as one number, the first byte
+// lowest, the bytes beyond the width zero. The tables have 8 bytes of
+// padding, so one load reads them.
+std::uint64_t slot_bytes(const char* slot, std::size_t width) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, slot, 8);
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+    return width < 8 ? bytes & ((std::uint64_t{1} << (8 * width)) - 1) : bytes;
+}
+
+// Length of a key held as slot_bytes gives it, with nothing behind its NUL.
+std::size_t key_length(std::uint64_t key) { return key == 0 ? 0 : 8 - static_cast<std::size_t>(__builtin_clzll(key)) / 8; }
+
+// How often each value occurs at each key byte, counted while the keys
+// are gathered, so that each pass of the sort reads the keys once.
+struct ByteCounts {
+    std::uint32_t at[8][256];
+};
+
+// The keyed characters, in key order and, for one key, in code order.
+struct KeyedChars {
+    std::unique_ptr<std::uint16_t[]> order;  // character indices
+    std::size_t size = 0;
+    int writable = 0;  // keys without a byte of 0x80 or above
+    const std::uint16_t* begin() const { return order.get(); }
+    const std::uint16_t* end() const { return order.get() + size; }
+};
+
+// Keys of up to 8 bytes. One pass over the slots finds each key's length
+// and clears the bytes behind its NUL (they are not the key's and a table
+// cannot keep them), so that every key byte can then be read in its slot,
+// a cleared byte reading as the end of the key. Then a stable radix sort
+// over the key bytes from the last, of the indices alone: the slots stay
+// where they are and the sort moves two bytes a character.
+void sort_narrow_keys(const Slots& slots, KeyedChars& keys) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+    const std::size_t width = slots.width;
+    keys.order.reset(new std::uint16_t[slots.count]);
+    ByteCounts counts{};
+    std::uint16_t* to = keys.order.get();
+    for (std::uint32_t i = 0; i < slots.count; ++i) {
+        char* const slot = slots.slot(i);
+        std::uint64_t key = slot_bytes(slot, width);
+        // The lowest zero byte is found exactly: a borrow only marks bytes
+        // above a zero byte.
+        const std::uint64_t zeros = (key - ones) & ~key & high_bits;
+        if (zeros != 0) {
+            const std::size_t len = static_cast<std::size_t>(__builtin_ctzll(zeros)) / 8;
+            const std::uint64_t text = key & ((std::uint64_t{1} << (8 * len)) - 1);
+            if (text != key) {
+                std::memset(slot + len, 0, width - len);
+                key = text;
+            }
         }
-        spare = {};
-        order.reserve(packed.size());
-        for (const std::uint64_t entry : packed) order.push_back(static_cast<std::uint16_t>(entry & 0xFFFF));
-        return order;
+        if (key == 0) continue;
+        keys.writable += (key & high_bits) == 0 ? 1 : 0;
+        for (std::size_t b = 0; b < width; ++b) ++counts.at[b][key >> (8 * b) & 0xFF];
+        *to++ = static_cast<std::uint16_t>(i);
     }
-    if (width <= 8) {
-        // Wider keys that still fit a number: the key and the index as pairs.
-        std::vector<std::pair<std::uint64_t, int>> packed;
-        packed.reserve(keys.lengths.size());
-        for (int i = 0; i < keys.count(); ++i)
-            if (keys.lengths[static_cast<std::size_t>(i)] != 0) packed.emplace_back(keys.packed(i), i);
-        std::sort(packed.begin(), packed.end());
-        order.reserve(packed.size());
-        for (const auto& entry : packed) order.push_back(static_cast<std::uint16_t>(entry.second));
-        return order;
+    keys.size = static_cast<std::size_t>(to - keys.order.get());
+
+    std::unique_ptr<std::uint16_t[]> spare;
+    for (std::size_t b = width; b-- > 0;) {
+        std::uint32_t* const count = counts.at[b];
+        if (keys.size == 0 || count[static_cast<std::uint8_t>(slots.slot(keys.order[0])[b])] == keys.size) continue;
+        std::uint32_t next = 0;
+        for (int v = 0; v < 256; ++v) {
+            const std::uint32_t n = count[v];
+            count[v] = next;
+            next += n;
+        }
+        if (!spare) spare.reset(new std::uint16_t[keys.size]);
+        std::uint16_t* const sorted = spare.get();
+        for (const std::uint16_t index : keys) sorted[count[static_cast<std::uint8_t>(slots.slot(index)[b])]++] = index;
+        keys.order.swap(spare);
     }
-    for (int i = 0; i < keys.count(); ++i)
-        if (!keys.key(i).empty()) order.push_back(static_cast<std::uint16_t>(i));
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const std::string_view ka = keys.key(a), kb = keys.key(b);
-        const int c = std::memcmp(ka.data(), kb.data(), std::min(ka.size(), kb.size()));
-        return c != 0 ? c < 0 : ka.size() < kb.size();
-    });
-    return order;
 }
 
 bool writable_key(std::string_view key) {
     for (char c : key)
         if (static_cast<std::uint8_t>(c) >= 0x80) return false;
     return true;
+}
+
+// Wider keys, compared as texts.
+void sort_wide_keys(const Slots& slots, KeyedChars& keys) {
+    std::vector<std::pair<std::string_view, std::uint16_t>> texts;
+    for (std::uint32_t i = 0; i < slots.count; ++i) {
+        const char* slot = slots.slot(i);
+        const std::string_view text(slot, key_text_length(slot, slots.width));
+        if (text.empty()) continue;
+        keys.writable += writable_key(text) ? 1 : 0;
+        texts.emplace_back(text, static_cast<std::uint16_t>(i));
+    }
+    std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    keys.order.reset(new std::uint16_t[texts.size()]);
+    keys.size = texts.size();
+    for (std::size_t i = 0; i < texts.size(); ++i) keys.order[i] = texts[i].second;
+}
+
+KeyedChars keyed_in_order(const Slots& slots) {
+    KeyedChars keys;
+    if (slots.width <= 8) {
+        sort_narrow_keys(slots, keys);
+    } else {
+        sort_wide_keys(slots, keys);
+    }
+    return keys;
+}
+
+// True when a key of up to 8 bytes (as slot_bytes gives it, len bytes) is
+// written as it stands: every byte printable ASCII other than a
+// backslash, the first neither '#' nor '*'.
+bool plain_key(std::uint64_t bytes, std::size_t len) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    const std::uint64_t high = 0x8080808080808080ULL & (len >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * len)) - 1);
+    const unsigned first = static_cast<unsigned>(bytes & 0xFF);
+    if ((bytes & high) != 0 || first == '#' || first == '*') return false;
+    // Every byte is now below 0x80, so these sums carry out of none.
+    if ((~(bytes + 0x5F * ones) & high) != 0) return false;  // 0x00..0x20
+    if (((bytes + ones) & high) != 0) return false;           // 0x7F
+    const std::uint64_t backslash = bytes ^ (0x5C * ones);     // a backslash becomes zero
+    return ((backslash - ones) & ~backslash & high) == 0;
 }
 
 const char* preview_record(const DictionaryImage& image, std::size_t r) {
@@ -230,8 +269,7 @@ struct TableSummary {
     int preview_records = 0;
 };
 
-TableSummary count_lines(const CharKeys& keys, bool hk_layout) {
-    const DictionaryImage& image = keys.image;
+TableSummary count_lines(const DictionaryImage& image, const KeyedChars& keys, bool hk_layout) {
     const DicHeader& h = image.header;
     const tabulon::CompileMode mode = compile_mode(h, hk_layout);
     TableSummary summary;
@@ -247,14 +285,100 @@ TableSummary count_lines(const CharKeys& keys, bool hk_layout) {
     return summary;
 }
 
+// Writes the dictionary section's lines, one per distinct key. An escaped
+// key holds no control byte and a character code no 0x0A, so a line needs
+// the stream rule only at its end, which is written as stored.
+struct LineWriter {
+    const DicHeader& header;
+    bool hk_layout;
+    TextWriter& out;
+    int err_fd;
+    std::string line;  // an escaped key
+
+    void warn_unwritable(std::uint16_t index) const {
+        const BytePair b = char_bytes(header, hk_layout, index);
+        write_message(err_fd, "Warning: the key of character " + hex_code(b.lead, b.trail) +
+                                  " holds a byte of 0x80 or above; left out\n");
+    }
+
+    // One line: the key (len bytes at key, written as they stand when
+    // plain, in which case 8 bytes can be read there; else escaped), a
+    // space, the characters [first, last).
+    void write(const char* key, std::size_t len, bool plain, const std::uint16_t* first, const std::uint16_t* last) {
+        if (!plain) {
+            line.clear();
+            if (!append_escaped_key(line, {key, len}, Section::dictionary)) {
+                for (const std::uint16_t* c = first; c != last; ++c) warn_unwritable(*c);
+                return;
+            }
+            key = line.data();
+            len = line.size();
+        }
+        const std::size_t size = len + 1 + 2 * static_cast<std::size_t>(last - first) + 2;
+        char* p = raw_space(out, size);
+        std::string whole;  // a line too long for the output buffer
+        if (p == nullptr) {
+            whole.resize(size);
+            p = whole.data();
+        }
+        char* const start = p;
+        if (plain && size >= 8) {
+            std::memcpy(p, key, 8);  // what lies past len is written over below
+        } else {
+            std::memcpy(p, key, len);
+        }
+        p += len;
+        *p++ = ' ';
+        for (const std::uint16_t* c = first; c != last; ++c) {
+            const BytePair b = char_bytes(header, hk_layout, *c);
+            *p++ = static_cast<char>(b.lead);
+            *p++ = static_cast<char>(b.trail);
+        }
+        *p++ = '\r';
+        *p = '\n';
+        if (start == whole.data()) write_raw(out, whole.data(), size);
+    }
+
+    // A line for each run of one key; the keys as sort_narrow_keys left
+    // them in their slots.
+    void write_narrow(const Slots& slots, const KeyedChars& keys) {
+        const std::uint16_t* const end = keys.end();
+        for (const std::uint16_t* first = keys.begin(); first != end;) {
+            const char* const text = slots.slot(*first);
+            const std::uint64_t key = slot_bytes(text, slots.width);
+            const std::uint16_t* last = first + 1;
+            while (last != end && slot_bytes(slots.slot(*last), slots.width) == key) ++last;
+            const std::size_t len = key_length(key);
+            write(text, len, plain_key(key, len), first, last);
+            first = last;
+        }
+    }
+
+    void write_wide(const Slots& slots, const KeyedChars& keys) {
+        const auto text_of = [&](std::uint16_t index) {
+            const char* slot = slots.slot(index);
+            return std::string_view(slot, key_text_length(slot, slots.width));
+        };
+        const std::uint16_t* const end = keys.end();
+        for (const std::uint16_t* first = keys.begin(); first != end;) {
+            const std::string_view text = text_of(*first);
+            const std::uint16_t* last = first + 1;
+            while (last != end && text_of(*last) == text) ++last;
+            write(text.data(), text.size(), false, first, last);
+            first = last;
+        }
+    }
+};
+
 }  // namespace
 
-void write_table(const DictionaryImage& image, bool hk_layout, TextWriter& out, int err_fd) {
+void write_table(DictionaryImage& image, bool hk_layout, TextWriter& out, int err_fd) {
     const DicHeader& h = image.header;
     const std::size_t width = h.max_key_len;
     const tabulon::CompileMode mode = compile_mode(h, hk_layout);
-    CharKeys keys(image);
-    const TableSummary summary = count_lines(keys, hk_layout);
+    const Slots slots(image);
+    const KeyedChars keys = keyed_in_order(slots);
+    const TableSummary summary = count_lines(image, keys, hk_layout);
 
     std::string head = "# Input table written by untabulon from a ";
     if (h.base == 2) {
@@ -277,9 +401,8 @@ void write_table(const DictionaryImage& image, bool hk_layout, TextWriter& out, 
     }
     write_text(out, head);
 
-    // One table line at a time. An escaped key holds no control byte and a
-    // character code no 0x0A, so a line needs the stream rule only at its
-    // end, which is written as stored.
+    // The preview records in record order, written as the dictionary lines
+    // are (see LineWriter).
     std::string line;
     if (h.preview_len > 0) {
         write_text(out, "BEGINPREVIEW\n");
@@ -305,40 +428,11 @@ void write_table(const DictionaryImage& image, bool hk_layout, TextWriter& out, 
     }
 
     write_text(out, "BEGINDICTIONARY\n");
-    const std::vector<std::uint16_t> order = keyed_in_order(keys);
-    for (std::size_t i = 0; i < order.size();) {
-        const std::string_view key = keys.key(order[i]);
-        std::size_t j = i + 1;
-        while (j < order.size() && keys.same_key(order[j], order[i])) ++j;
-        line.clear();
-        if (!append_escaped_key(line, key, Section::dictionary)) {
-            for (std::size_t k = i; k < j; ++k) {
-                const BytePair b = char_bytes(h, hk_layout, order[k]);
-                write_message(err_fd, "Warning: the key of character " + hex_code(b.lead, b.trail) +
-                                          " holds a byte of 0x80 or above; left out\n");
-            }
-        } else {
-            // The line formed in place in the output: key, space, characters.
-            const std::size_t size = line.size() + 1 + 2 * (j - i) + 2;
-            char* p = raw_space(out, size);
-            if (p == nullptr) {
-                line.resize(size);
-                p = line.data();
-            }
-            char* const start = p;
-            std::memcpy(p, line.data(), line.size());
-            p += line.size();
-            *p++ = ' ';
-            for (std::size_t k = i; k < j; ++k) {
-                const BytePair b = char_bytes(h, hk_layout, order[k]);
-                *p++ = static_cast<char>(b.lead);
-                *p++ = static_cast<char>(b.trail);
-            }
-            *p++ = '\r';
-            *p = '\n';
-            if (start == line.data()) write_raw(out, line.data(), size);
-        }
-        i = j;
+    LineWriter lines{h, hk_layout, out, err_fd, std::move(line)};
+    if (width <= 8) {
+        lines.write_narrow(slots, keys);
+    } else {
+        lines.write_wide(slots, keys);
     }
 }
 

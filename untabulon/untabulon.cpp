@@ -32,7 +32,7 @@ void run(const std::vector<std::string>& args, const char* const* envp, int in_f
         }
     } closer{fd, options.file.has_value()};
 
-    TextReader in = make_reader(fd);
+    TextReader in = make_direct_reader(fd);
     DictionaryImage image;
     try {
         image = read_dictionary(in);

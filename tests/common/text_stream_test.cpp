@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 #include "run_program.h"
 
@@ -55,13 +56,46 @@ TEST(TextStream, LongLinesAreWholeAcrossBlocks) {
 }
 
 TEST(TextStream, ReadBytesStopsAtSubstitute) {
-    const int fd = memory_file(std::string("\x01\r\n\x02\r\x03\x1A\x04", 8));
-    TextReader in = make_reader(fd);
-    char buf[16];
-    EXPECT_EQ(read_bytes(in, buf, 16), 4u);
-    EXPECT_EQ(std::string(buf, 4), std::string("\x01\n\x02\x03", 4));
-    EXPECT_EQ(read_bytes(in, buf, 16), 0u);
-    ::close(fd);
+    for (const bool direct : {false, true}) {
+        const int fd = memory_file(std::string("\x01\r\n\x02\r\x03\x1A\x04", 8));
+        TextReader in = direct ? make_direct_reader(fd) : make_reader(fd);
+        char buf[16];
+        EXPECT_EQ(read_bytes(in, buf, 16), 4u) << direct;
+        EXPECT_EQ(std::string(buf, 4), std::string("\x01\n\x02\x03", 4)) << direct;
+        EXPECT_EQ(read_bytes(in, buf, 16), 0u) << direct;
+        ::close(fd);
+    }
+}
+
+// Both readers give the same logical bytes for reads of any size, with
+// 0x0D squeezed out across the ends of the reads and a read cut short
+// only at the end of the data.
+TEST(TextStream, ReadBytesInPieces) {
+    std::string raw;
+    for (int i = 0; i < 200000; ++i) raw += i % 5 == 0 ? '\r' : char('a' + i % 26);
+    std::string logical;
+    for (char c : raw)
+        if (c != '\r') logical += c;
+    for (const std::size_t piece : {std::size_t(1), std::size_t(16), std::size_t(4097), std::size_t(70000), std::size_t(300000)}) {
+        for (const bool direct : {false, true}) {
+            const int fd = memory_file(raw);
+            TextReader in = direct ? make_direct_reader(fd) : make_reader(fd);
+            std::string got;
+            std::vector<char> buf(piece);
+            for (;;) {
+                const std::size_t n = read_bytes(in, buf.data(), piece);
+                got.append(buf.data(), n);
+                if (n < piece) break;
+            }
+            EXPECT_EQ(got, logical) << piece << " " << direct;
+            EXPECT_EQ(in.error, 0);
+            ::close(fd);
+        }
+    }
+    TextReader bad = make_direct_reader(-1);
+    char byte;
+    EXPECT_EQ(read_bytes(bad, &byte, 1), 0u);
+    EXPECT_EQ(bad.error, EBADF);
 }
 
 TEST(TextStream, WritingRule) {
