@@ -107,20 +107,27 @@ namespace {
 // The slot tables of a dictionary as one row of characters by index.
 struct Slots {
     char* table1;
-    char* table2;          // Big5 level 2; null for GB
     std::size_t width;
-    std::uint32_t split;   // first index held in table2
+    std::uint32_t split;   // first index held in Big5 level 2
     std::uint32_t count;   // all characters
+    // Distance from where level 2 would begin if it followed level 1 to
+    // where it is; 0 for GB. The sort reads slots in no order, so a slot is
+    // found without a branch that could be mispredicted.
+    std::uintptr_t level2_shift;
 
     explicit Slots(DictionaryImage& image)
         : table1(image.table1.data()),
-          table2(image.header.base == 2 ? image.table2.data() : nullptr),
           width(image.header.max_key_len),
           split(image.header.base == 2 ? big5_level1_count : gb_slot_count),
-          count(image.header.base == 2 ? big5_slot_count : gb_slot_count) {}
+          count(image.header.base == 2 ? big5_slot_count : gb_slot_count),
+          level2_shift(image.header.base == 2 ? reinterpret_cast<std::uintptr_t>(image.table2.data()) -
+                                                    reinterpret_cast<std::uintptr_t>(table1 + split * width)
+                                              : 0) {}
 
     char* slot(std::uint32_t index) const {
-        return index < split ? table1 + index * width : table2 + (index - split) * width;
+        const std::uintptr_t in_level2 = index >= split ? ~std::uintptr_t{0} : 0;
+        return reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(table1) + index * width +
+                                       (level2_shift & in_level2));
     }
 };
 

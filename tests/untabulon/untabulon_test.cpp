@@ -148,27 +148,44 @@ TEST(Untabulon, HeaderComments) {
 }
 
 // Lines in key order (a key before the longer keys it begins), the
-// characters of one key in code order, for both the packed and the wide
-// key sort.
+// characters of one key in code order, for GB and for Big5 with keys in
+// both levels (5402, 6000 and the last index are Big5 level 2), at every
+// width the sort reads in place and a wider one.
+// Bytes behind a key's NUL are not the key's: "a" then NUL then "zz" is
+// the key "a", and sorts before "a~".
 TEST(Untabulon, KeyOrder) {
-    for (int width : {4, 8, 10}) {
-        std::string d(16 + 6768 * std::size_t(width), '\0');
-        d[0] = 1;
-        d[1] = char(width);
-        const auto put = [&](int slot, const std::string& key) { d.replace(16 + std::size_t(slot) * width, key.size(), key); };
-        put(0, "b");
-        put(1, "ab");
-        put(2, "a");
-        put(3, "ba");
-        put(50, "a");
-        put(6767, "ab");
-        put(7, "a~");
-        const RunResult r = untabulon({}, d);
-        const std::size_t at = r.out.find("BEGINDICTIONARY\r\n");
-        ASSERT_NE(at, std::string::npos) << width;
-        EXPECT_EQ(r.out.substr(at), "BEGINDICTIONARY\r\na " + gb(2) + gb(50) + "\r\nab " + gb(1) + gb(6767) +
-                                        "\r\na~ " + gb(7) + "\r\nb " + gb(0) + "\r\nba " + gb(3) + "\r\n")
-            << width;
+    for (const int base : {1, 2}) {
+        for (int width : {4, 5, 6, 7, 8, 10}) {
+            const std::size_t slots = base == 1 ? 6768 : 13094;
+            std::string d(16 + slots * std::size_t(width), '\0');
+            d[0] = char(base);
+            d[1] = char(width);
+            const auto put = [&](int slot, const std::string& key) {
+                d.replace(16 + std::size_t(slot) * width, key.size(), key);
+            };
+            const auto code = [&](int index) {
+                if (base == 1) return gb(index);
+                const glyphora::BytePair b = glyphora::big5_bytes(glyphora::CharIndex(index), glyphora::Big5Layout::eten);
+                return std::string{char(b.lead), char(b.trail)};
+            };
+            const int last = int(slots) - 1;
+            put(0, "b");
+            put(1, "ab");
+            put(2, "a");
+            put(3, "ba");
+            put(50, "a");
+            put(6000, std::string("a\0zz", 4));
+            put(last, "ab");
+            put(7, "a~");
+            put(5402, "b");
+            const RunResult r = untabulon({}, d);
+            const std::size_t at = r.out.find("BEGINDICTIONARY\r\n");
+            ASSERT_NE(at, std::string::npos) << base << " " << width;
+            EXPECT_EQ(r.out.substr(at), "BEGINDICTIONARY\r\na " + code(2) + code(50) + code(6000) + "\r\nab " + code(1) +
+                                            code(last) + "\r\na~ " + code(7) + "\r\nb " + code(0) + code(5402) +
+                                            "\r\nba " + code(3) + "\r\n")
+                << base << " " << width;
+        }
     }
 }
 
