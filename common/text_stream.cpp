@@ -226,7 +226,9 @@ void write_raw(TextWriter& out, const void* data, std::size_t n) {
 
 char* raw_space(TextWriter& out, std::size_t n) {
     if (n > stream_block_size) return nullptr;
-    if (out.len + n > out.buf.size()) drain(out);
+    // Drained at a block, as write_text and write_raw do, so that no more of
+    // the buffer is used (and no more memory touched) than a block and n.
+    if (out.len >= stream_block_size || out.len + n > out.buf.size()) drain(out);
     char* space = out.buf.data() + out.len;
     out.len += n;
     return space;

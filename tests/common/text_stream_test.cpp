@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -108,6 +109,26 @@ TEST(TextStream, WritingRule) {
     const std::string stored = read_whole_fd(fd);
     EXPECT_EQ(stored.substr(0, 5), "a\r\nb\r");
     EXPECT_EQ(stored.size(), 5 + 2 * big.size());
+    ::close(fd);
+}
+
+// Space handed out for raw bytes is written out a block at a time, like
+// every other write: the writer never holds more than a block and a line.
+TEST(TextStream, RawSpaceDrainsAtABlock) {
+    const int fd = memory_file("");
+    TextWriter out = make_writer(fd);
+    std::string expected;
+    for (int i = 0; i < 300; ++i) {
+        const std::size_t n = 700 + i % 600;
+        char* p = raw_space(out, n);
+        ASSERT_NE(p, nullptr);
+        std::memset(p, 'a' + i % 26, n);
+        expected.append(n, char('a' + i % 26));
+        ASSERT_LE(out.len, stream_block_size + n) << i;
+    }
+    EXPECT_EQ(raw_space(out, stream_block_size + 1), nullptr);
+    ASSERT_TRUE(flush(out));
+    EXPECT_EQ(read_whole_fd(fd), expected);
     ::close(fd);
 }
 
