@@ -2,7 +2,8 @@
 # Whole-process times of a compile and of the decompile of its dictionary:
 # a Big5 table with a key for each of the 13,094 characters, and the
 # shipped Cangjie table (2,004 keyed characters). Loops of runs take turns,
-# round by round; a program that only prints its usage gives the start-up.
+# round by round. An empty table and its dictionary (no key at all) give
+# what each program costs before it has any key to handle.
 # Usage: bench/round_trip.sh [runs per loop] [rounds]   (after make)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,6 +31,8 @@ awk 'BEGIN {
 "$bin/tabulon/tabulon" -mb -k5 < "$work/full.tab" > "$work/full.dic"
 cp "$top/data/cangjie-big5.tab" "$work/cangjie.tab"
 "$bin/tabulon/tabulon" -mb -k5 < "$work/cangjie.tab" > "$work/cangjie.dic"
+: > "$work/empty.tab"
+"$bin/tabulon/tabulon" -mb -k5 < "$work/empty.tab" > "$work/empty.dic"
 
 # Milliseconds a run of the command, over a loop of $runs runs.
 loop_ms() {
@@ -41,19 +44,19 @@ loop_ms() {
 }
 compile() { "$bin/tabulon/tabulon" -mb -k5 < "$work/$1.tab" > /dev/null; }
 decompile() { "$bin/untabulon/untabulon" "$work/$1.dic" > /dev/null; }
-startup() { "$bin/untabulon/untabulon" -x 2> /dev/null || true; }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 for name in full cangjie; do
-  : > "$work/c" && : > "$work/d" && : > "$work/s"
+  : > "$work/c" && : > "$work/d" && : > "$work/ce" && : > "$work/de"
   for ((r = 0; r < rounds; r++)); do
     loop_ms compile "$name" >> "$work/c"
     loop_ms decompile "$name" >> "$work/d"
-    loop_ms startup >> "$work/s"
+    loop_ms compile empty >> "$work/ce"
+    loop_ms decompile empty >> "$work/de"
   done
-  c=$(median < "$work/c") d=$(median < "$work/d") s=$(median < "$work/s")
-  awk -v n="$name" -v c="$c" -v d="$d" -v s="$s" 'BEGIN {
-    printf "%-8s compile %.3f ms  decompile %.3f ms  start-up %.3f ms  decompile/compile %.2f  beyond start-up %.2f\n",
-      n, c / 1000, d / 1000, s / 1000, d / c, (d - s) / (c - s) }'
+  c=$(median < "$work/c") d=$(median < "$work/d") ce=$(median < "$work/ce") de=$(median < "$work/de")
+  awk -v n="$name" -v c="$c" -v d="$d" -v ce="$ce" -v de="$de" 'BEGIN {
+    printf "%-8s compile %.3f ms, decompile %.3f ms: %.2f x; empty: compile %.3f ms, decompile %.3f ms; beyond empty: %.2f x\n",
+      n, c / 1000, d / 1000, d / c, ce / 1000, de / 1000, (c - ce > 0 ? (d - de) / (c - ce) : 0) }'
 done

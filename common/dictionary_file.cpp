@@ -35,7 +35,7 @@ bool read_block(TextReader& in, std::vector<char>& block, std::size_t n, std::si
 
 }  // namespace
 
-DictionaryImage read_dictionary(TextReader& in) {
+DictionaryImage read_dictionary(TextReader& in, bool join_levels) {
     DictionaryImage image;
     std::uint8_t bytes[header_size] = {};
     image.whole = read_bytes(in, bytes, header_size) == header_size;
@@ -46,8 +46,12 @@ DictionaryImage read_dictionary(TextReader& in) {
     const bool big5 = h.base == 2;
     // Eight zero bytes behind each table, so that a key can be read in one
     // eight-byte load (packed_slot_key).
-    image.whole = read_block(in, image.table1, (big5 ? big5_level1_count : gb_slot_count) * width, 8) && image.whole;
-    if (big5) image.whole = read_block(in, image.table2, big5_level2_count * width, 8) && image.whole;
+    if (big5 && join_levels) {
+        image.whole = read_block(in, image.table1, big5_slot_count * width, 8) && image.whole;
+    } else {
+        image.whole = read_block(in, image.table1, (big5 ? big5_level1_count : gb_slot_count) * width, 8) && image.whole;
+        if (big5) image.whole = read_block(in, image.table2, big5_level2_count * width, 8) && image.whole;
+    }
     if (h.preview_len > 0) {
         // One record of zeros behind the section, so that a last record cut
         // short reads as zeros instead of past the block.

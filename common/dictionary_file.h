@@ -33,15 +33,17 @@ struct TextReader;
 struct DictionaryImage {
     DicHeader header;
     std::vector<char> table1;   // level 1 (all of GB), and 8 zero bytes
-    std::vector<char> table2;   // Big5 level 2, and 8 zero bytes
+    std::vector<char> table2;   // Big5 level 2, and 8 zero bytes (see join_levels)
     std::vector<char> dic_pre;  // preview_len bytes and one record of zeros
     bool whole = true;          // false when the file ended early
 };
 
 // Reads the header, then the tables and preview section when the base is
 // GB or Big5 and the width is not 0 (the caller reports those cases).
+// With join_levels, Big5 level 2 is read into table1 right behind level 1,
+// and table2 stays empty: one row of slots by character index.
 // Throws std::bad_alloc when a block cannot be had.
-DictionaryImage read_dictionary(TextReader& in);
+DictionaryImage read_dictionary(TextReader& in, bool join_levels = false);
 
 // Key text of a slot: its bytes up to the first NUL, or the whole slot.
 // Slots are mostly a few bytes wide: a short loop, not a library call.

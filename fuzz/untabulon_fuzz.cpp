@@ -24,7 +24,7 @@ std::string read_back(int fd) {
 glyphora::DictionaryImage image_of(const std::string& stored) {
     const int fd = fuzz::memory_stream(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size());
     glyphora::TextReader in = glyphora::make_direct_reader(fd);
-    glyphora::DictionaryImage image = glyphora::read_dictionary(in);
+    glyphora::DictionaryImage image = glyphora::read_dictionary(in, true);
     ::close(fd);
     return image;
 }

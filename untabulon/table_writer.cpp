@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
+#include <type_traits>
 #include <cstring>
 #include <cstdio>
 #include <vector>
@@ -104,32 +105,41 @@ std::string rebuild_command(const DicHeader& header, bool hk_layout) {
 
 namespace {
 
-// The slot tables of a dictionary as one row of characters by index.
+// The slots of a dictionary read with its levels joined: one row of
+// characters by index.
 struct Slots {
-    char* table1;
+    char* table;
     std::size_t width;
-    std::uint32_t split;   // first index held in Big5 level 2
-    std::uint32_t count;   // all characters
-    // Distance from where level 2 would begin if it followed level 1 to
-    // where it is; 0 for GB. The sort reads slots in no order, so a slot is
-    // found without a branch that could be mispredicted.
-    std::uintptr_t level2_shift;
+    std::uint32_t count;  // all characters
 
     explicit Slots(DictionaryImage& image)
-        : table1(image.table1.data()),
+        : table(image.table1.data()),
           width(image.header.max_key_len),
-          split(image.header.base == 2 ? big5_level1_count : gb_slot_count),
-          count(image.header.base == 2 ? big5_slot_count : gb_slot_count),
-          level2_shift(image.header.base == 2 ? reinterpret_cast<std::uintptr_t>(image.table2.data()) -
-                                                    reinterpret_cast<std::uintptr_t>(table1 + split * width)
-                                              : 0) {}
+          count(image.header.base == 2 ? big5_slot_count : gb_slot_count) {}
 
+    // The slot of a character; W is the width where the caller knows it
+    // at compile time, 0 where it does not.
+    template <std::size_t W = 0>
     char* slot(std::uint32_t index) const {
-        const std::uintptr_t in_level2 = index >= split ? ~std::uintptr_t{0} : 0;
-        return reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(table1) + index * width +
-                                       (level2_shift & in_level2));
+        return table + index * (W != 0 ? W : width);
     }
 };
+
+// Calls f with the width as a compile-time constant, for widths 1 to 8,
+// so that the loops over keys are unrolled for it.
+template <typename F>
+void with_width(std::size_t width, F&& f) {
+    switch (width) {
+        case 1: f(std::integral_constant<std::size_t, 1>{}); break;
+        case 2: f(std::integral_constant<std::size_t, 2>{}); break;
+        case 3: f(std::integral_constant<std::size_t, 3>{}); break;
+        case 4: f(std::integral_constant<std::size_t, 4>{}); break;
+        case 5: f(std::integral_constant<std::size_t, 5>{}); break;
+        case 6: f(std::integral_constant<std::size_t, 6>{}); break;
+        case 7: f(std::integral_constant<std::size_t, 7>{}); break;
+        default: f(std::integral_constant<std::size_t, 8>{}); break;
+    }
+}
 
 // The bytes of a slot of width up to 8 as one number, the first byte
 // lowest, the bytes beyond the width zero. The tables have 8 bytes of
@@ -165,15 +175,16 @@ struct KeyedChars {
 // a cleared byte reading as the end of the key. Then a stable radix sort
 // over the key bytes from the last, of the indices alone: the slots stay
 // where they are and the sort moves two bytes a character.
+template <std::size_t width>
 void sort_narrow_keys(const Slots& slots, KeyedChars& keys) {
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
     constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
-    const std::size_t width = slots.width;
     keys.order.reset(new std::uint16_t[slots.count]);
     ByteCounts counts{};
     std::uint16_t* to = keys.order.get();
-    for (std::uint32_t i = 0; i < slots.count; ++i) {
-        char* const slot = slots.slot(i);
+    char* slot = slots.table;
+    for (std::uint32_t i = 0; i < slots.count; ++i, slot += width) {
+        if (*slot == '\0') continue;  // no key: most slots of most dictionaries
         std::uint64_t key = slot_bytes(slot, width);
         // The lowest zero byte is found exactly: a borrow only marks bytes
         // above a zero byte.
@@ -188,7 +199,9 @@ void sort_narrow_keys(const Slots& slots, KeyedChars& keys) {
         }
         if (key == 0) continue;
         keys.writable += (key & high_bits) == 0 ? 1 : 0;
-        for (std::size_t b = 0; b < width; ++b) ++counts.at[b][key >> (8 * b) & 0xFF];
+        std::uint64_t bytes = key;
+#pragma GCC unroll 8
+        for (std::size_t b = 0; b < width; ++b, bytes >>= 8) ++counts.at[b][bytes & 0xFF];
         *to++ = static_cast<std::uint16_t>(i);
     }
     keys.size = static_cast<std::size_t>(to - keys.order.get());
@@ -196,7 +209,7 @@ void sort_narrow_keys(const Slots& slots, KeyedChars& keys) {
     std::unique_ptr<std::uint16_t[]> spare;
     for (std::size_t b = width; b-- > 0;) {
         std::uint32_t* const count = counts.at[b];
-        if (keys.size == 0 || count[static_cast<std::uint8_t>(slots.slot(keys.order[0])[b])] == keys.size) continue;
+        if (keys.size == 0 || count[static_cast<std::uint8_t>(slots.slot<width>(keys.order[0])[b])] == keys.size) continue;
         std::uint32_t next = 0;
         for (int v = 0; v < 256; ++v) {
             const std::uint32_t n = count[v];
@@ -205,7 +218,7 @@ void sort_narrow_keys(const Slots& slots, KeyedChars& keys) {
         }
         if (!spare) spare.reset(new std::uint16_t[keys.size]);
         std::uint16_t* const sorted = spare.get();
-        for (const std::uint16_t index : keys) sorted[count[static_cast<std::uint8_t>(slots.slot(index)[b])]++] = index;
+        for (const std::uint16_t index : keys) sorted[count[static_cast<std::uint8_t>(slots.slot<width>(index)[b])]++] = index;
         keys.order.swap(spare);
     }
 }
@@ -235,7 +248,7 @@ void sort_wide_keys(const Slots& slots, KeyedChars& keys) {
 KeyedChars keyed_in_order(const Slots& slots) {
     KeyedChars keys;
     if (slots.width <= 8) {
-        sort_narrow_keys(slots, keys);
+        with_width(slots.width, [&](auto width) { sort_narrow_keys<width>(slots, keys); });
     } else {
         sort_wide_keys(slots, keys);
     }
@@ -348,13 +361,14 @@ struct LineWriter {
 
     // A line for each run of one key; the keys as sort_narrow_keys left
     // them in their slots.
+    template <std::size_t width>
     void write_narrow(const Slots& slots, const KeyedChars& keys) {
         const std::uint16_t* const end = keys.end();
         for (const std::uint16_t* first = keys.begin(); first != end;) {
-            const char* const text = slots.slot(*first);
-            const std::uint64_t key = slot_bytes(text, slots.width);
+            const char* const text = slots.slot<width>(*first);
+            const std::uint64_t key = slot_bytes(text, width);
             const std::uint16_t* last = first + 1;
-            while (last != end && slot_bytes(slots.slot(*last), slots.width) == key) ++last;
+            while (last != end && slot_bytes(slots.slot<width>(*last), width) == key) ++last;
             const std::size_t len = key_length(key);
             write(text, len, plain_key(key, len), first, last);
             first = last;
@@ -437,7 +451,7 @@ void write_table(DictionaryImage& image, bool hk_layout, TextWriter& out, int er
     write_text(out, "BEGINDICTIONARY\n");
     LineWriter lines{h, hk_layout, out, err_fd, std::move(line)};
     if (width <= 8) {
-        lines.write_narrow(slots, keys);
+        with_width(width, [&](auto w) { lines.write_narrow<w>(slots, keys); });
     } else {
         lines.write_wide(slots, keys);
     }

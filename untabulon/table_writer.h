@@ -25,9 +25,10 @@ bool append_escaped_key(std::string& out, std::string_view key, Section section)
 // The table compiler's command line that rebuilds the dictionary.
 std::string rebuild_command(const DicHeader& header, bool hk_layout);
 
-// Writes the comment lines, the preview section and the dictionary section.
-// Warnings (keys that cannot be written) go to err_fd. The bytes behind
-// the NUL of a slot's key are cleared on the way.
+// Writes the comment lines, the preview section and the dictionary section
+// of a dictionary read with its levels joined (read_dictionary). Warnings
+// (keys that cannot be written) go to err_fd. The bytes behind the NUL of
+// a slot's key are cleared on the way.
 void write_table(DictionaryImage& image, bool hk_layout, TextWriter& out, int err_fd);
 
 }  // namespace glyphora::untabulon

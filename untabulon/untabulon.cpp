@@ -35,7 +35,7 @@ void run(const std::vector<std::string>& args, const char* const* envp, int in_f
     TextReader in = make_direct_reader(fd);
     DictionaryImage image;
     try {
-        image = read_dictionary(in);
+        image = read_dictionary(in, true);
     } catch (const std::bad_alloc&) {
         fail(1, "Unable to alloc memory for dictionary.\n");
     }
