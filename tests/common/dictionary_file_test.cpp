@@ -1,6 +1,11 @@
 #include "dictionary_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "char_codes.h"
+#include "run_program.h"
+#include "text_stream.h"
 
 using namespace glyphora;
 
@@ -32,6 +37,39 @@ TEST(DictionaryFile, KeyTextLength) {
     EXPECT_EQ(key_text_length("abcd", 4), 4u);
     EXPECT_EQ(key_text_length("ab\0x", 4), 2u);
     EXPECT_EQ(key_text_length("\0abc", 4), 0u);
+}
+
+// A Big5 dictionary read with its levels joined holds the same slots, level
+// 2 right behind level 1, and the same preview; a file cut short inside
+// level 2 reads as zeros there either way.
+TEST(DictionaryFile, JoinedLevels) {
+    const std::size_t width = 5;
+    std::string file(header_size, '\0');
+    file[0] = 2;
+    file[1] = char(width);
+    file[4] = char(width + 2);
+    for (std::size_t i = 0; i < big5_slot_count * width; ++i) file += char('a' + i % 23);
+    file += "pqrstXY";
+    for (const std::size_t cut : {file.size(), header_size + (big5_level1_count + 10) * width}) {
+        const std::string stored = file.substr(0, cut);
+        const int split_fd = memory_file(stored), joined_fd = memory_file(stored);
+        TextReader split_in = make_direct_reader(split_fd), joined_in = make_direct_reader(joined_fd);
+        const DictionaryImage split = read_dictionary(split_in);
+        const DictionaryImage joined = read_dictionary(joined_in, true);
+        ::close(split_fd);
+        ::close(joined_fd);
+        EXPECT_EQ(split.whole, cut == file.size());
+        EXPECT_EQ(joined.whole, split.whole);
+        EXPECT_TRUE(joined.table2.empty());
+        ASSERT_EQ(joined.table1.size(), big5_slot_count * width + 8);
+        const std::size_t level1 = big5_level1_count * width;
+        EXPECT_EQ(std::string(joined.table1.begin(), joined.table1.begin() + level1),
+                  std::string(split.table1.begin(), split.table1.begin() + level1));
+        EXPECT_EQ(std::string(joined.table1.begin() + level1, joined.table1.end()),
+                  std::string(split.table2.begin(), split.table2.end()));
+        EXPECT_EQ(std::string(joined.dic_pre.begin(), joined.dic_pre.end()),
+                  std::string(split.dic_pre.begin(), split.dic_pre.end()));
+    }
 }
 
 }  // namespace
