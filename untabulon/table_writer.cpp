@@ -218,7 +218,8 @@ void sort_narrow_keys(const Slots& slots, KeyedChars& keys) {
         }
         if (!spare) spare.reset(new std::uint16_t[keys.size]);
         std::uint16_t* const sorted = spare.get();
-        for (const std::uint16_t index : keys) sorted[count[static_cast<std::uint8_t>(slots.slot<width>(index)[b])]++] = index;
+        const char* const column = slots.table + b;
+        for (const std::uint16_t index : keys) sorted[count[static_cast<std::uint8_t>(column[index * width])]++] = index;
         keys.order.swap(spare);
     }
 }
@@ -255,18 +256,20 @@ KeyedChars keyed_in_order(const Slots& slots) {
     return keys;
 }
 
-// True when a key of up to 8 bytes (as slot_bytes gives it, len bytes) is
-// written as it stands: every byte printable ASCII other than a
-// backslash, the first neither '#' nor '*'.
-bool plain_key(std::uint64_t bytes, std::size_t len) {
+// True when a key of up to 8 bytes (as slot_bytes gives it, zeros behind
+// its NUL) is written as it stands: every byte printable ASCII other than
+// a backslash, the first neither '#' nor '*'.
+bool plain_key(std::uint64_t key) {
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    const std::uint64_t high = 0x8080808080808080ULL & (len >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * len)) - 1);
-    const unsigned first = static_cast<unsigned>(bytes & 0xFF);
-    if ((bytes & high) != 0 || first == '#' || first == '*') return false;
-    // Every byte is now below 0x80, so these sums carry out of none.
-    if ((~(bytes + 0x5F * ones) & high) != 0) return false;  // 0x00..0x20
-    if (((bytes + ones) & high) != 0) return false;           // 0x7F
-    const std::uint64_t backslash = bytes ^ (0x5C * ones);     // a backslash becomes zero
+    constexpr std::uint64_t high = 0x8080808080808080ULL;
+    const unsigned first = static_cast<unsigned>(key & 0xFF);
+    if ((key & high) != 0 || first == '#' || first == '*') return false;
+    // Every byte is now below 0x80, so these sums carry out of none. The
+    // key's own bytes are the ones that are not zero.
+    const std::uint64_t in_key = (key + 0x7F * ones) & high;
+    if ((~(key + 0x5F * ones) & in_key) != 0) return false;  // 0x01..0x20
+    if (((key + ones) & high) != 0) return false;              // 0x7F
+    const std::uint64_t backslash = key ^ (0x5C * ones);        // a backslash becomes zero
     return ((backslash - ones) & ~backslash & high) == 0;
 }
 
@@ -349,10 +352,20 @@ struct LineWriter {
         }
         p += len;
         *p++ = ' ';
-        for (const std::uint16_t* c = first; c != last; ++c) {
-            const BytePair b = char_bytes(header, hk_layout, *c);
-            *p++ = static_cast<char>(b.lead);
-            *p++ = static_cast<char>(b.trail);
+        // One loop for each numbering, with no choice made per character.
+        const auto put = [&](auto code_of) {
+            for (const std::uint16_t* c = first; c != last; ++c) {
+                const BytePair b = code_of(static_cast<CharIndex>(*c));
+                *p++ = static_cast<char>(b.lead);
+                *p++ = static_cast<char>(b.trail);
+            }
+        };
+        if (header.base != 2) {
+            put([](CharIndex c) { return gb_bytes(c); });
+        } else if (hk_layout) {
+            put([](CharIndex c) { return big5_bytes(c, Big5Layout::hk); });
+        } else {
+            put([](CharIndex c) { return big5_bytes(c, Big5Layout::eten); });
         }
         *p++ = '\r';
         *p = '\n';
@@ -370,7 +383,7 @@ struct LineWriter {
             const std::uint16_t* last = first + 1;
             while (last != end && slot_bytes(slots.slot<width>(*last), width) == key) ++last;
             const std::size_t len = key_length(key);
-            write(text, len, plain_key(key, len), first, last);
+            write(text, len, plain_key(key), first, last);
             first = last;
         }
     }

@@ -147,6 +147,36 @@ TEST(Untabulon, HeaderComments) {
     }
 }
 
+// Keys in a dictionary are written as escaped_key writes them, whichever
+// way the program finds them plain: each byte from 0x01 to 0x7F (except
+// the two a file cannot hold) first, in the middle and last, at widths 4
+// and 8, each key on a line of its own.
+TEST(Untabulon, DictionaryKeysWrittenAsEscaped) {
+    for (const int width : {4, 8}) {
+        std::string d(16 + 6768 * std::size_t(width), '\0');
+        d[0] = 1;
+        d[1] = char(width);
+        std::vector<std::pair<int, std::string>> keys;
+        int slot = 0;
+        for (int b = 1; b < 0x80; ++b) {
+            if (b == 0x0D || b == 0x1A || b == 'q') continue;
+            const std::string byte(1, char(b));
+            for (const std::string& key : {byte + "q", "q" + byte + "q", "qq" + byte}) {
+                keys.emplace_back(slot, key);
+                d.replace(16 + std::size_t(slot) * width, key.size(), key);
+                ++slot;
+            }
+        }
+        const RunResult r = untabulon({}, d);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string table = logical(r.out);
+        for (const auto& [index, key] : keys) {
+            const std::string line = "\n" + *escaped_key(key, Section::dictionary) + " " + gb(index) + "\n";
+            EXPECT_NE(table.find(line), std::string::npos) << width << " key " << testing::PrintToString(key);
+        }
+    }
+}
+
 // Lines in key order (a key before the longer keys it begins), the
 // characters of one key in code order, for GB and for Big5 with keys in
 // both levels (5402, 6000 and the last index are Big5 level 2), at every
