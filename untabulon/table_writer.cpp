@@ -316,7 +316,8 @@ struct LineWriter {
     bool hk_layout;
     TextWriter& out;
     int err_fd;
-    std::string line;  // an escaped key
+    std::string line;       // an escaped key
+    std::string long_line;  // a line too long for the output buffer
 
     void warn_unwritable(std::uint16_t index) const {
         const BytePair b = char_bytes(header, hk_layout, index);
@@ -326,8 +327,10 @@ struct LineWriter {
 
     // One line: the key (len bytes at key, written as they stand when
     // plain, in which case 8 bytes can be read there; else escaped), a
-    // space, the characters [first, last).
-    void write(const char* key, std::size_t len, bool plain, const std::uint16_t* first, const std::uint16_t* last) {
+    // space, the characters [first, last). Inline in the loops over keys:
+    // it runs once a line.
+    [[gnu::always_inline]] void write(const char* key, std::size_t len, bool plain, const std::uint16_t* first,
+                                      const std::uint16_t* last) {
         if (!plain) {
             line.clear();
             if (!append_escaped_key(line, {key, len}, Section::dictionary)) {
@@ -339,10 +342,9 @@ struct LineWriter {
         }
         const std::size_t size = len + 1 + 2 * static_cast<std::size_t>(last - first) + 2;
         char* p = raw_space(out, size);
-        std::string whole;  // a line too long for the output buffer
         if (p == nullptr) {
-            whole.resize(size);
-            p = whole.data();
+            long_line.resize(size);
+            p = long_line.data();
         }
         char* const start = p;
         if (plain && size >= 8) {
@@ -369,7 +371,7 @@ struct LineWriter {
         }
         *p++ = '\r';
         *p = '\n';
-        if (start == whole.data()) write_raw(out, whole.data(), size);
+        if (start == long_line.data()) write_raw(out, long_line.data(), size);
     }
 
     // A line for each run of one key; the keys as sort_narrow_keys left
@@ -462,7 +464,7 @@ void write_table(DictionaryImage& image, bool hk_layout, TextWriter& out, int er
     }
 
     write_text(out, "BEGINDICTIONARY\n");
-    LineWriter lines{h, hk_layout, out, err_fd, std::move(line)};
+    LineWriter lines{h, hk_layout, out, err_fd, std::move(line), {}};
     if (width <= 8) {
         with_width(width, [&](auto w) { lines.write_narrow<w>(slots, keys); });
     } else {
