@@ -1,15 +1,13 @@
 #!/bin/bash
 # Whole-process times of a compile and of the decompile of its dictionary:
 # a Big5 table with a key for each of the 13,094 characters, and the
-# shipped Cangjie table (2,004 keyed characters). Loops of runs take turns,
-# round by round. An empty table and its dictionary (no key at all) give
-# what each program costs before it has any key to handle.
-# Usage: bench/round_trip.sh [runs per loop] [rounds]   (after make)
+# shipped Cangjie table (2,004 keyed characters), the output going to
+# /dev/null and to a file. B/A is decompile over compile.
+# Usage: bench/round_trip.sh [runs]   (after make; default 1000)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bin="$top/${BUILD:-build}"
-runs=${1:-200}
-rounds=${2:-7}
+runs=${1:-1000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export LC_ALL=C
@@ -31,32 +29,15 @@ awk 'BEGIN {
 "$bin/tabulon/tabulon" -mb -k5 < "$work/full.tab" > "$work/full.dic"
 cp "$top/data/cangjie-big5.tab" "$work/cangjie.tab"
 "$bin/tabulon/tabulon" -mb -k5 < "$work/cangjie.tab" > "$work/cangjie.dic"
-: > "$work/empty.tab"
-"$bin/tabulon/tabulon" -mb -k5 < "$work/empty.tab" > "$work/empty.dic"
 
-# Milliseconds a run of the command, over a loop of $runs runs.
-loop_ms() {
-  local start end
-  start=$(date +%s%N)
-  for ((i = 0; i < runs; i++)); do "$@"; done
-  end=$(date +%s%N)
-  echo $(((end - start) / runs / 1000))
-}
-compile() { "$bin/tabulon/tabulon" -mb -k5 < "$work/$1.tab" > /dev/null; }
-decompile() { "$bin/untabulon/untabulon" "$work/$1.dic" > /dev/null; }
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
+# Single runs of the two programs take turns (run_pairs); CPU=N pins them
+# to one processor, which steadies the figures.
+pin=${CPU:+taskset -c $CPU}
 for name in full cangjie; do
-  : > "$work/c" && : > "$work/d" && : > "$work/ce" && : > "$work/de"
-  for ((r = 0; r < rounds; r++)); do
-    loop_ms compile "$name" >> "$work/c"
-    loop_ms decompile "$name" >> "$work/d"
-    loop_ms compile empty >> "$work/ce"
-    loop_ms decompile empty >> "$work/de"
+  for to in /dev/null file; do
+    if [ "$to" = file ]; then table="$work/out.tab" dic="$work/out.dic"; else table=/dev/null dic=/dev/null; fi
+    echo "$name, output to $to:"
+    $pin "$bin/bench/run_pairs" "$runs" "$bin/tabulon/tabulon -mb -k5 <$work/$name.tab >$dic" \
+      "$bin/untabulon/untabulon $work/$name.dic >$table" | sed 's/^/  /'
   done
-  c=$(median < "$work/c") d=$(median < "$work/d") ce=$(median < "$work/ce") de=$(median < "$work/de")
-  awk -v n="$name" -v c="$c" -v d="$d" -v ce="$ce" -v de="$de" 'BEGIN {
-    printf "%-8s compile %.3f ms, decompile %.3f ms: %.2f x; empty: compile %.3f ms, decompile %.3f ms; beyond empty: %.2f x\n",
-      n, c / 1000, d / 1000, d / c, ce / 1000, de / 1000, (c - ce > 0 ? (d - de) / (c - ce) : 0) }'
 done
