@@ -88,7 +88,9 @@ bool fill(TextReader& in) {
 }
 
 // read_bytes of a direct reader: reads into dst until n logical bytes are
-// there, each block squeezed in place.
+// there, each block squeezed in place. The bytes a block loses (each 0x0D,
+// and all from a 0x1A on) are cleared, so that dst past what was delivered
+// holds what it held before, as with a buffered reader, when that was zero.
 std::size_t read_direct(TextReader& in, char* dst, std::size_t n) {
     std::size_t done = 0;
     while (done < n && !in.at_end) {
@@ -100,7 +102,9 @@ std::size_t read_direct(TextReader& in, char* dst, std::size_t n) {
         } else if (got == 0) {
             in.at_end = true;
         } else {
-            done = apply_read_rule(in, dst, done, done + static_cast<std::size_t>(got));
+            const std::size_t raw_end = done + static_cast<std::size_t>(got);
+            done = apply_read_rule(in, dst, done, raw_end);
+            std::memset(dst + done, 0, raw_end - done);
         }
     }
     return done;

@@ -41,9 +41,11 @@ TextReader make_reader(int fd);
 // A reader for a few large reads of known size (a dictionary): read_bytes
 // reads straight into the caller's block and applies the rule there, so no
 // buffer is filled and copied. Each read_bytes is at least one read call.
+// The block past the bytes delivered may be written, but only with zeros.
 TextReader make_direct_reader(int fd);
 
 // Up to n logical bytes into dst; fewer only at the end of the data.
+// The rest of dst is left as it was (see make_direct_reader).
 std::size_t read_bytes(TextReader& in, void* dst, std::size_t n);
 
 // The next line, up to and including its 0x0A, of any length; a last line

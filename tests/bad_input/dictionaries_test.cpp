@@ -66,6 +66,8 @@ TEST(BadDictionaries, TruncatedAtEveryBoundary) {
         {"in the header, base kept", gb.substr(0, 8), "", warning, 0},
         {"after the header", gb.substr(0, 16), "", warning, 0},
         {"in the middle of slot 0", gb.substr(0, 17), "", warning, 0},
+        {"a 0x1A in the middle of slot 0", gb.substr(0, 17) + "\x1A" + gb.substr(18), "", warning, 0},
+        {"a 0x1A in table2", big5.substr(0, b1 + 1) + "\x1A" + big5.substr(b1 + 2), "ab\xA4\x40" "ab \r\n", warning, 0},
         {"after slot 0", gb.substr(0, 20), "ab\xB0\xA1" "ab \r\n", warning, 0},
         {"in the middle of the last slot", gb.substr(0, gb_tables - 3), "ab\xB0\xA1" "ab \r\n", warning, 0},
         {"after the table, before the preview", gb.substr(0, gb_tables), "ab\xB0\xA1" "ab zz\xF7\xFE" "zz \r\n", warning, 0},

@@ -56,13 +56,15 @@ TEST(TextStream, LongLinesAreWholeAcrossBlocks) {
     EXPECT_EQ(got[2], "z");
 }
 
+// The bytes of a zeroed block past those delivered stay zero, with both
+// readers: a dictionary cut short by a 0x1A reads as zeros from there.
 TEST(TextStream, ReadBytesStopsAtSubstitute) {
     for (const bool direct : {false, true}) {
         const int fd = memory_file(std::string("\x01\r\n\x02\r\x03\x1A\x04", 8));
         TextReader in = direct ? make_direct_reader(fd) : make_reader(fd);
-        char buf[16];
+        char buf[16] = {};
         EXPECT_EQ(read_bytes(in, buf, 16), 4u) << direct;
-        EXPECT_EQ(std::string(buf, 4), std::string("\x01\n\x02\x03", 4)) << direct;
+        EXPECT_EQ(std::string(buf, 16), std::string("\x01\n\x02\x03", 4) + std::string(12, '\0')) << direct;
         EXPECT_EQ(read_bytes(in, buf, 16), 0u) << direct;
         ::close(fd);
     }
