@@ -197,7 +197,6 @@ void sort_narrow_keys(const Slots& slots, KeyedChars& keys) {
                 key = text;
             }
         }
-        if (key == 0) continue;
         keys.writable += (key & high_bits) == 0 ? 1 : 0;
         std::uint64_t bytes = key;
 #pragma GCC unroll 8
@@ -379,14 +378,17 @@ struct LineWriter {
     template <std::size_t width>
     void write_narrow(const Slots& slots, const KeyedChars& keys) {
         const std::uint16_t* const end = keys.end();
-        for (const std::uint16_t* first = keys.begin(); first != end;) {
-            const char* const text = slots.slot<width>(*first);
-            const std::uint64_t key = slot_bytes(text, width);
+        const std::uint16_t* first = keys.begin();
+        // The key that ends a run begins the next one: each slot is read once.
+        std::uint64_t key = first != end ? slot_bytes(slots.slot<width>(*first), width) : 0;
+        while (first != end) {
             const std::uint16_t* last = first + 1;
-            while (last != end && slot_bytes(slots.slot<width>(*last), width) == key) ++last;
+            std::uint64_t next = 0;
+            while (last != end && (next = slot_bytes(slots.slot<width>(*last), width)) == key) ++last;
             const std::size_t len = key_length(key);
-            write(text, len, plain_key(key), first, last);
+            write(slots.slot<width>(*first), len, plain_key(key), first, last);
             first = last;
+            key = next;
         }
     }
 
