@@ -9,14 +9,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "char_codes.h"
-#include "dictionary.h"
-#include "lookups.h"
-#include "output_line.h"
-#include "scanners.h"
-#include "tabulon.h"
-#include "text_stream.h"
-#include "untabulon.h"
+#include "common/char_codes.h"
+#include "lexitor/dictionary.h"
+#include "lexitor/lookups.h"
+#include "lexitor/output_line.h"
+#include "lexitor/scanners.h"
+#include "tabulon/tabulon.h"
+#include "common/text_stream.h"
+#include "untabulon/untabulon.h"
 
 using namespace glyphora;
 using namespace glyphora::lexitor;
@@ -50,22 +50,21 @@ std::string gb_text(std::size_t bytes) {
 // letters from the index, so every two-letter prefix has a run of keys.
 Dictionary sample_dictionary() {
     Dictionary d;
-    d.base = 1;
-    d.max_key_len = 4;
-    d.wildkey = '?';
-    d.table1.assign(gb_slot_count * 4, '\0');
+    d.set = &gb2312_set;
+    d.image.header = {1, 4, '?', 600};
+    d.image.set = CharSetId::gb2312;
+    d.image.slots.assign(gb_slot_count * 4, '\0');
     for (int i = 0; i < gb_slot_count; ++i) {
-        char* slot = &d.table1[i * 4];
+        char* slot = &d.image.slots[i * 4];
         slot[0] = char('a' + i % 25);
         slot[1] = char('a' + i / 25 % 25);
         slot[2] = char('a' + i / 625 % 25);
         if (i % 3 == 0) slot[3] = char('a' + i % 7);
     }
     build_key_index(d);
-    d.preview_len = 600;
-    d.dic_pre.assign(600 + 6, '\0');
+    d.image.preview.assign(600 + 6, '\0');
     for (int r = 0; r < 100; ++r) {
-        char* rec = &d.dic_pre[r * 6];
+        char* rec = &d.image.preview[r * 6];
         rec[0] = char('a' + r % 25);
         const BytePair b = gb_bytes(static_cast<CharIndex>(r));
         rec[4] = char(b.lead);
@@ -91,12 +90,12 @@ void BM_ReadLine(benchmark::State& state) {
 BENCHMARK(BM_ReadLine)->Unit(benchmark::kMillisecond);
 
 void BM_NextToken(benchmark::State& state) {
-    const int mode = static_cast<int>(state.range(0));
+    const auto mode = static_cast<Mode>(state.range(0));
     const bool hz = state.range(1) != 0;
     std::string line;
     switch (mode) {
-    case 0: line = "zh zhi zhong ab aaa abc k w qq "; break;
-    case 6: line = "1601 1602 8794 5448 2590 4327 "; break;
+    case Mode::dictionary: line = "zh zhi zhong ab aaa abc k w qq "; break;
+    case Mode::quwei: line = "1601 1602 8794 5448 2590 4327 "; break;
     default:
         line = hz ? "~{0!0\"VP9z~} ~{7V~}" : gb_text(60).substr(0, 60);
     }
@@ -107,7 +106,7 @@ void BM_NextToken(benchmark::State& state) {
     for (auto _ : state) {
         work = line;
         ScanState scan;
-        scan.hz_display = hz;
+        scan.hz_text = hz;
         LineCursor cursor{work.data(), work.data() + work.size()};
         int n = 0;
         while (cursor.pos < cursor.end && next_token(scan, cursor, mode, token)) ++n;
@@ -115,17 +114,22 @@ void BM_NextToken(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(line.size()));
 }
-BENCHMARK(BM_NextToken)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Args({2, 0})->Args({6, 0});
+BENCHMARK(BM_NextToken)
+    ->Args({int(Mode::dictionary), 0})
+    ->Args({int(Mode::gb), 0})
+    ->Args({int(Mode::gb), 1})
+    ->Args({int(Mode::big5), 0})
+    ->Args({int(Mode::quwei), 0});
 
 void BM_PutCandidate(benchmark::State& state) {
     const int fd = ::open("/dev/null", O_WRONLY);
     TextWriter out = make_writer(fd);
     OutputLine line;
     prepare_output_line(
-        line, out, 1, false, [](const void*, CharIndex) { return std::string_view("1601", 4); }, nullptr, true);
+        line, out, gb2312_set, false, [](const void*, CharIndex) { return std::string_view("1601", 4); }, nullptr, true);
     const char digits[] = "1601";
     for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) put_candidate(line, 0, 1, 6, "", static_cast<CharIndex>(i), {digits, 4});
+        for (int i = 0; i < 1000; ++i) put_candidate(line, 0, Mode::gb, Mode::quwei, "", static_cast<CharIndex>(i), {digits, 4});
         end_line(line);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 1000);
@@ -149,9 +153,9 @@ void BM_ScanWildkey(benchmark::State& state) {
     const bool full = state.range(0) != 0;
     for (auto _ : state) {
         if (full) {
-            scan_wildkey_full_walk(d, 1, "kq?", list);
+            scan_wildkey_full_walk(d, "kq?", list);
         } else {
-            scan_wildkey(d, 1, "kq?", list);
+            scan_wildkey(d, "kq?", list);
         }
         benchmark::DoNotOptimize(list.count);
     }
@@ -163,7 +167,7 @@ void BM_ScanPreview(benchmark::State& state) {
     const Dictionary d = sample_dictionary();
     CandidateList list;
     for (auto _ : state) {
-        scan_preview(d, false, "a", list);
+        scan_preview(d, "a", list);
         benchmark::DoNotOptimize(list.count);
     }
 }
@@ -175,7 +179,7 @@ void BM_LoadDictionary(benchmark::State& state) {
     file[0] = 1;
     file[1] = 4;
     file[2] = '?';
-    file.append(sample.table1.begin(), sample.table1.end());
+    file.append(sample.image.slots.begin(), sample.image.slots.end());
     char dir[] = "/tmp/glyphora-bench-XXXXXX";
     if (::mkdtemp(dir) == nullptr) return;
     const std::string path = std::string(dir) + "/bench.dic";
@@ -184,9 +188,9 @@ void BM_LoadDictionary(benchmark::State& state) {
     std::fclose(f);
     for (auto _ : state) {
         Dictionary d;
-        load_dictionary(d, path, nullptr);
+        load_dictionary(d, path, nullptr, Big5Layout::eten);
         build_key_index(d);
-        benchmark::DoNotOptimize(d.index1.data());
+        benchmark::DoNotOptimize(d.index[0].data());
     }
     ::unlink(path.c_str());
     ::rmdir(dir);

@@ -1,7 +1,9 @@
-#include "dictionary_file.h"
+#include "common/dictionary_file.h"
 
-#include "char_codes.h"
-#include "text_stream.h"
+#include <algorithm>
+#include <numeric>
+
+#include "common/text_stream.h"
 
 namespace glyphora {
 
@@ -35,29 +37,31 @@ bool read_block(TextReader& in, std::vector<char>& block, std::size_t n, std::si
 
 }  // namespace
 
-DictionaryImage read_dictionary(TextReader& in, bool join_levels) {
+DictionaryImage read_dictionary(TextReader& in, Big5Layout big5_layout) {
     DictionaryImage image;
     std::uint8_t bytes[header_size] = {};
     image.whole = read_bytes(in, bytes, header_size) == header_size;
     image.header = decode_header(bytes);
     const DicHeader& h = image.header;
-    if ((h.base != 1 && h.base != 2) || h.max_key_len == 0) return image;
+    image.set = char_set_of_base(h.base, big5_layout);
+    if (!image.set || h.max_key_len == 0) return image;
     const std::size_t width = h.max_key_len;
-    const bool big5 = h.base == 2;
-    // Eight zero bytes behind each table, so that a key can be read in one
-    // eight-byte load (packed_slot_key).
-    if (big5 && join_levels) {
-        image.whole = read_block(in, image.table1, big5_slot_count * width, 8) && image.whole;
-    } else {
-        image.whole = read_block(in, image.table1, (big5 ? big5_level1_count : gb_slot_count) * width, 8) && image.whole;
-        if (big5) image.whole = read_block(in, image.table2, big5_level2_count * width, 8) && image.whole;
-    }
+    const CharSet& set = char_set(*image.set);
+    image.whole = read_block(in, image.slots, static_cast<std::size_t>(set.slot_count) * width) && image.whole;
     if (h.preview_len > 0) {
         // One record of zeros behind the section, so that a last record cut
         // short reads as zeros instead of past the block.
-        image.whole = read_block(in, image.dic_pre, h.preview_len, width + 2) && image.whole;
+        image.whole = read_block(in, image.preview, h.preview_len, width + 2) && image.whole;
     }
     return image;
+}
+
+std::vector<std::uint16_t> key_order(const DictionaryImage& image, CharLevel level) {
+    std::vector<std::uint16_t> order(static_cast<std::size_t>(level.count));
+    std::iota(order.begin(), order.end(), static_cast<std::uint16_t>(level.first));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint16_t a, std::uint16_t b) { return slot_key(image, a) < slot_key(image, b); });
+    return order;
 }
 
 }  // namespace glyphora

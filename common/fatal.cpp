@@ -1,4 +1,4 @@
-#include "fatal.h"
+#include "common/fatal.h"
 
 #include <cerrno>
 #include <cstring>
@@ -21,6 +21,10 @@ void write_message(int err_fd, const std::string& message) {
         if (put <= 0) return;  // nowhere left to report it
         done += static_cast<std::size_t>(put);
     }
+}
+
+std::string read_error_message(const std::string& name, int error) {
+    return "Read error on " + name + ": " + std::strerror(error) + "\n";
 }
 
 std::string write_error_message(int error) {

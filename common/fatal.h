@@ -3,40 +3,56 @@
 // function, which flushes what was already written and reports it.
 #pragma once
 
+#include <new>
 #include <string>
 
-#include "text_stream.h"
+#include "common/text_stream.h"
 
 namespace glyphora {
+
+// The exit codes every program shares; each program names its own others.
+inline constexpr int exit_success = 0;
+inline constexpr int exit_failure = 1;  // usage and every other failure
 
 struct Fatal {
     int exit_code;
     std::string message;
 };
 
-[[noreturn]] inline void fail(int exit_code, std::string message) {
-    throw Fatal{exit_code, std::move(message)};
-}
+[[noreturn]] inline void fail(int exit_code, std::string message) { throw Fatal{exit_code, std::move(message)}; }
 
 // Writes a message to standard error under the stream rule.
 void write_message(int err_fd, const std::string& message);
 
-// Message for a failed write to standard output.
+// Messages for a failed read of a named stream ("standard input", a file)
+// and for a failed write to standard output.
+std::string read_error_message(const std::string& name, int error);
 std::string write_error_message(int error);
 
+// What a program says when memory runs out.
+struct MemoryFailure {
+    int exit_code;
+    const char* message;
+};
+
 // Runs a program's body: 0 when it returns, else the exit code of the Fatal
-// it threw, after what out holds (when there is one) was written and the
-// message reported on standard error.
+// it threw, or of the program's memory failure when an allocation failed,
+// after what out holds (when there is one) was written and the message
+// reported on standard error.
 template <typename Body>
-int run_guarded(TextWriter* out, int err_fd, Body&& body) {
+int run_guarded(TextWriter* out, int err_fd, const MemoryFailure& memory, Body&& body) {
+    Fatal fatal;
     try {
         body();
-        return 0;
-    } catch (const Fatal& fatal) {
-        if (out != nullptr) flush(*out);
-        write_message(err_fd, fatal.message);
-        return fatal.exit_code;
+        return exit_success;
+    } catch (const Fatal& thrown) {
+        fatal = thrown;
+    } catch (const std::bad_alloc&) {
+        fatal = {memory.exit_code, memory.message};
     }
+    if (out != nullptr) flush(*out);
+    write_message(err_fd, fatal.message);
+    return fatal.exit_code;
 }
 
 }  // namespace glyphora

@@ -1,8 +1,9 @@
-#include "key_escape.h"
+#include "common/key_escape.h"
 
+#include <cstdint>
 #include <string>
 
-#include "fatal.h"
+#include "common/fatal.h"
 
 namespace glyphora {
 
@@ -33,12 +34,32 @@ void unescape_key(char* key, long line_number) {
             continue;
         }
         if (is_digit(next)) {
-            fail(1, "Error input keys at line: " + std::to_string(line_number) + "\n");
+            fail(exit_failure, "Error input keys at line: " + std::to_string(line_number) + "\n");
         }
         *w++ = next;
         r += 2;
     }
     *w = '\0';
+}
+
+std::optional<std::string> escaped_key(std::string_view key, TableSection section) {
+    std::string out;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const auto b = static_cast<std::uint8_t>(key[i]);
+        if (b >= 0x80) return std::nullopt;
+        if (b <= 0x20 || b == 0x7F) {
+            const char octal[4] = {'\\', static_cast<char>('0' + b / 64), static_cast<char>('0' + b / 8 % 8),
+                                   static_cast<char>('0' + b % 8)};
+            out.append(octal, 4);
+        } else if (b == '\\' || (i == 0 && (b == '#' || b == '*'))) {
+            out += '\\';
+            out += static_cast<char>(b);
+        } else {
+            out += static_cast<char>(b);
+        }
+    }
+    if (section == TableSection::preview && out == dictionary_keyword) out.insert(0, 1, '\\');
+    return out;
 }
 
 }  // namespace glyphora

@@ -1,5 +1,12 @@
-// Backslash escapes in key text, decoded in place.
+// Backslash escapes in key text: decoded in place where a key is read,
+// written where a key is put into a table.
 #pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/table_format.h"
 
 namespace glyphora {
 
@@ -13,5 +20,13 @@ namespace glyphora {
 // Only bytes up to the old terminating NUL are read; where the key became
 // shorter, the bytes after its new NUL keep their old values.
 void unescape_key(char* key, long line_number);
+
+// The key text written so that a table's key scan and unescape_key give it
+// back unchanged in the given section: control bytes, space and DEL as
+// three octal digits, a backslash doubled, a first '#' or '*' (a comment)
+// escaped, and in the preview section the keyword that would end it. None
+// when a byte of 0x80 or above makes that impossible. An empty key is
+// written as nothing (the line then begins with the space that ends it).
+std::optional<std::string> escaped_key(std::string_view key, TableSection section);
 
 }  // namespace glyphora

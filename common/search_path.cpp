@@ -1,4 +1,4 @@
-#include "search_path.h"
+#include "common/search_path.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -63,6 +63,10 @@ int open_dictionary(const std::string& name, const char* const* envp) {
     const char* dir = env_value(envp, "HZINPUTDIR");
     if (dir == nullptr) return -1;
     return open_file(std::string(dir) + "/" + name);
+}
+
+FileCloser::~FileCloser() {
+    if (fd >= 0) ::close(fd);
 }
 
 }  // namespace glyphora

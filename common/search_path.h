@@ -16,4 +16,14 @@ const char* env_value(const char* const* envp, std::string_view name);
 // as an opened file.
 int open_dictionary(const std::string& name, const char* const* envp);
 
+// Closes a descriptor the run opened when the scope that opened it ends,
+// on the fatal path too. A negative descriptor is left alone.
+struct FileCloser {
+    int fd = -1;
+    explicit FileCloser(int fd_) : fd(fd_) {}
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+    ~FileCloser();
+};
+
 }  // namespace glyphora

@@ -1,4 +1,4 @@
-#include "text_stream.h"
+#include "common/text_stream.h"
 
 #include <cerrno>
 #include <algorithm>
@@ -22,13 +22,6 @@ TextReader make_reader(int fd) {
     TextReader in;
     in.fd = fd;
     in.buf.resize(stream_block_size);
-    return in;
-}
-
-TextReader make_direct_reader(int fd) {
-    TextReader in;
-    in.fd = fd;
-    in.direct = true;
     return in;
 }
 
@@ -87,34 +80,10 @@ bool fill(TextReader& in) {
     return false;
 }
 
-// read_bytes of a direct reader: reads into dst until n logical bytes are
-// there, each block squeezed in place. The bytes a block loses (each 0x0D,
-// and all from a 0x1A on) are cleared, so that dst past what was delivered
-// holds what it held before, as with a buffered reader, when that was zero.
-std::size_t read_direct(TextReader& in, char* dst, std::size_t n) {
-    std::size_t done = 0;
-    while (done < n && !in.at_end) {
-        const ssize_t got = ::read(in.fd, dst + done, n - done);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            in.error = errno;
-            in.at_end = true;
-        } else if (got == 0) {
-            in.at_end = true;
-        } else {
-            const std::size_t raw_end = done + static_cast<std::size_t>(got);
-            done = apply_read_rule(in, dst, done, raw_end);
-            std::memset(dst + done, 0, raw_end - done);
-        }
-    }
-    return done;
-}
-
 }  // namespace
 
 std::size_t read_bytes(TextReader& in, void* dst, std::size_t n) {
     char* out = static_cast<char*>(dst);
-    if (in.direct) return read_direct(in, out, n);
     std::size_t done = 0;
     while (done < n) {
         if (in.pos == in.end && !fill(in)) break;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,19 +34,12 @@ struct TextReader {
     std::size_t end = 0;    // one past the last logical byte of buf
     bool at_end = false;    // real end of file, a 0x1A, or a read error
     int error = 0;          // errno of a failed read, 0 if none
-    bool direct = false;    // no buffer: read_bytes reads into the caller's memory
 };
 
 TextReader make_reader(int fd);
 
-// A reader for a few large reads of known size (a dictionary): read_bytes
-// reads straight into the caller's block and applies the rule there, so no
-// buffer is filled and copied. Each read_bytes is at least one read call.
-// The block past the bytes delivered may be written, but only with zeros.
-TextReader make_direct_reader(int fd);
-
 // Up to n logical bytes into dst; fewer only at the end of the data.
-// The rest of dst is left as it was (see make_direct_reader).
+// The rest of dst is left as it was.
 std::size_t read_bytes(TextReader& in, void* dst, std::size_t n);
 
 // The next line, up to and including its 0x0A, of any length; a last line
@@ -63,6 +57,12 @@ struct LineView {
     char* end;
 };
 bool next_line(TextReader& in, LineView& line);
+
+// The end of a line's text: its first 0x00 byte, or the end of the line.
+inline char* text_end(char* begin, char* end) {
+    void* nul = std::memchr(begin, '\0', static_cast<std::size_t>(end - begin));
+    return nul ? static_cast<char*>(nul) : end;
+}
 
 struct TextWriter {
     int fd = -1;

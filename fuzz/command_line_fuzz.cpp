@@ -1,11 +1,11 @@
 // Each program's command line: arguments are the input's NUL-separated
 // parts; the first byte chooses the program. Runs in a scratch directory
 // with a dictionary of each kind, on a short fixed input.
-#include "fuzz_support.h"
-#include "lexitor.h"
-#include "phrasor.h"
-#include "tabulon.h"
-#include "untabulon.h"
+#include "fuzz/fuzz_support.h"
+#include "lexitor/lexitor.h"
+#include "phrasor/phrasor.h"
+#include "tabulon/tabulon.h"
+#include "untabulon/untabulon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;

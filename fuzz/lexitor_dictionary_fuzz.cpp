@@ -1,8 +1,8 @@
 // A dictionary file together with a key stream. The first byte chooses the
 // output side (GB, the same dictionary, another dictionary, or wildkey mode,
 // with or without -h) and the next two the length of the dictionary part.
-#include "fuzz_support.h"
-#include "lexitor.h"
+#include "fuzz/fuzz_support.h"
+#include "lexitor/lexitor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;

@@ -1,7 +1,7 @@
 // Text input in the modes g, g with -h (HZ), b with and without -h, and q;
 // the first byte chooses the mode pair.
-#include "fuzz_support.h"
-#include "lexitor.h"
+#include "fuzz/fuzz_support.h"
+#include "lexitor/lexitor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;

@@ -1,7 +1,7 @@
 // wubi.dic together with the text: the first two bytes give the length of
 // the dictionary part, the third chooses the style.
-#include "fuzz_support.h"
-#include "phrasor.h"
+#include "fuzz/fuzz_support.h"
+#include "phrasor/phrasor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;

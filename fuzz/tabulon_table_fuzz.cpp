@@ -1,7 +1,7 @@
 // The table on standard input; the first three bytes choose the mode, the
 // key width and the wildkey symbol.
-#include "fuzz_support.h"
-#include "tabulon.h"
+#include "fuzz/fuzz_support.h"
+#include "tabulon/tabulon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;

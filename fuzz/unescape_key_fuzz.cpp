@@ -2,9 +2,9 @@
 // lengthen it, and leave the bytes after the old terminator alone.
 #include <cstring>
 
-#include "fatal.h"
-#include "fuzz_support.h"
-#include "key_escape.h"
+#include "common/fatal.h"
+#include "fuzz/fuzz_support.h"
+#include "common/key_escape.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<char> key(data, data + size);

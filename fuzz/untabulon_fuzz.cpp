@@ -4,11 +4,11 @@
 // preview record: any difference is a finding.
 #include <cstring>
 
-#include "dictionary_file.h"
-#include "fuzz_support.h"
-#include "tabulon.h"
-#include "text_stream.h"
-#include "untabulon.h"
+#include "common/dictionary_file.h"
+#include "fuzz/fuzz_support.h"
+#include "tabulon/tabulon.h"
+#include "common/text_stream.h"
+#include "untabulon/untabulon.h"
 
 namespace {
 

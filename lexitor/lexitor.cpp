@@ -1,29 +1,29 @@
-#include "lexitor.h"
+#include "lexitor/lexitor.h"
 
-#include "fatal.h"
-#include "lexitor_context.h"
+#include "common/fatal.h"
+#include "lexitor/lexitor_context.h"
 
 namespace glyphora::lexitor {
 
 namespace {
 
 void check_modes(const LexitorOptions& options) {
-    if (options.in_mode == mode_unset || options.out_mode == mode_unset) fail(1, usage_text());
-    if (options.in_mode == options.out_mode && options.in_mode != mode_dictionary) {
-        fail(1, "Please use different mode (g, q, b, file.dic)!\n");
+    if (!options.in_mode || !options.out_mode) fail(exit_failure, usage_text());
+    if (options.in_mode == options.out_mode && options.in_mode != Mode::dictionary) {
+        fail(exit_failure, "Please use different mode (g, q, b, file.dic)!\n");
     }
-    if (options.out_mode == mode_wildkey && options.in_mode != mode_dictionary) {
-        fail(1, "wildkey mode is only for external dictionary file!\n");
+    if (options.out_mode == Mode::wildkey && options.in_mode != Mode::dictionary) {
+        fail(exit_failure, "wildkey mode is only for external dictionary file!\n");
     }
 }
 
-void load_side(Dictionary& dict, int mode, const std::optional<std::string>& name, const char* const* envp,
-               int err_fd) {
+void load_side(Dictionary& dict, Mode mode, const std::optional<std::string>& name, const LexitorOptions& options,
+               const char* const* envp, int err_fd) {
     if (!name) {
-        set_mode_base(dict, mode);
+        set_mode_base(dict, mode, options.big5_layout);
         return;
     }
-    const std::string warning = load_dictionary(dict, *name, envp);
+    const std::string warning = load_dictionary(dict, *name, envp, options.big5_layout);
     if (!warning.empty()) write_message(err_fd, warning);
 }
 
@@ -40,29 +40,32 @@ std::string_view quwei_code(const void*, CharIndex c) {
 }
 
 void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* const* envp, int in_fd, int err_fd) {
-    if (!parse_options(args, ctx.options)) fail(1, usage_text());
-    check_modes(ctx.options);
-    load_side(ctx.input, ctx.options.in_mode, ctx.options.in_name, envp, err_fd);
-    load_side(ctx.output, ctx.options.out_mode, ctx.options.out_name, envp, err_fd);
-    if (ctx.options.in_mode == mode_dictionary) build_key_index(ctx.input);
+    LexitorOptions& options = ctx.options;
+    if (!parse_options(args, options)) fail(exit_failure, usage_text());
+    check_modes(options);
+    const Mode in_mode = *options.in_mode;
+    const Mode out_mode = *options.out_mode;
+    load_side(ctx.input, in_mode, options.in_name, options, envp, err_fd);
+    load_side(ctx.output, out_mode, options.out_name, options, envp, err_fd);
+    if (in_mode == Mode::dictionary) build_key_index(ctx.input);
 
-    ctx.scan.hz_display = ctx.options.hz_display;
+    ctx.scan.hz_text = options.hz_text;
     TextReader in = make_reader(in_fd);
-    if (ctx.options.out_mode == mode_wildkey) {
+    if (out_mode == Mode::wildkey) {
         ctx.wildkey_view = true;
-        prepare_output_line(ctx.line, ctx.out, ctx.input.base, ctx.options.hz_display, key_code, &ctx.input, false);
+        prepare_output_line(ctx.line, ctx.out, *ctx.input.set, options.hz_text, key_code, &ctx.input, false);
         wildkey_loop(ctx, in);
     } else {
-        if (ctx.input.base != ctx.output.base) fail(1, "Please keep the same encoding base GB or BIG5!\n");
-        const int out_mode = ctx.options.out_mode;
+        if (ctx.input.set->base != ctx.output.set->base) {
+            fail(exit_failure, "Please keep the same encoding base GB or BIG5!\n");
+        }
         // Keys typed with escapes may hold a 0x0A; other tokens never do.
-        const bool tokens_clean = ctx.options.in_mode != mode_dictionary;
-        const auto code_of = out_mode == mode_dictionary ? key_code : out_mode == mode_quwei ? quwei_code : no_code;
-        prepare_output_line(ctx.line, ctx.out, ctx.output.base, ctx.options.hz_display, code_of, &ctx.output,
-                            tokens_clean);
+        const bool tokens_clean = in_mode != Mode::dictionary;
+        const auto code_of = out_mode == Mode::dictionary ? key_code : out_mode == Mode::quwei ? quwei_code : no_code;
+        prepare_output_line(ctx.line, ctx.out, *ctx.output.set, options.hz_text, code_of, &ctx.output, tokens_clean);
         convert_stream(ctx, in);
     }
-    if (!flush(ctx.out)) fail(1, write_error_message(ctx.out.error));
+    if (!flush(ctx.out)) fail(exit_failure, write_error_message(ctx.out.error));
 }
 
 }  // namespace
@@ -71,7 +74,8 @@ int run_lexitor(const std::vector<std::string>& args, const char* const* envp, i
     LexitorContext ctx;
     ctx.out = make_writer(out_fd);
     // Lines already completed stay written; the line being built is lost.
-    return run_guarded(&ctx.out, err_fd, [&] { run(ctx, args, envp, in_fd, err_fd); });
+    return run_guarded(&ctx.out, err_fd, {exit_out_of_memory, memory_message},
+                       [&] { run(ctx, args, envp, in_fd, err_fd); });
 }
 
 }  // namespace glyphora::lexitor

@@ -1,12 +1,12 @@
 // The run state of one lexitor run, passed to every stage.
 #pragma once
 
-#include "dictionary.h"
-#include "lookups.h"
-#include "options.h"
-#include "output_line.h"
-#include "scanners.h"
-#include "text_stream.h"
+#include "common/text_stream.h"
+#include "lexitor/dictionary.h"
+#include "lexitor/lookups.h"
+#include "lexitor/options.h"
+#include "lexitor/output_line.h"
+#include "lexitor/scanners.h"
 
 namespace glyphora::lexitor {
 

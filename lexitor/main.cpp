@@ -2,7 +2,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "lexitor.h"
+#include "lexitor/lexitor.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);

@@ -1,28 +1,30 @@
-#include "options.h"
+#include "lexitor/options.h"
+
+#include "common/version.h"
 
 namespace glyphora::lexitor {
 
 namespace {
 
-bool set_side(const std::string& arg, bool output, int& mode, std::optional<std::string>& name) {
+bool set_side(const std::string& arg, bool output, std::optional<Mode>& mode, std::optional<std::string>& name) {
     if (arg.size() > 3) {
         name = arg.substr(2);
-        mode = mode_dictionary;
+        mode = Mode::dictionary;
         return true;
     }
     switch (arg.size() > 2 ? arg[2] : '\0') {
     case 'g':
-        mode = mode_gb;
+        mode = Mode::gb;
         return true;
     case 'b':
-        mode = mode_big5;
+        mode = Mode::big5;
         return true;
     case 'q':
-        mode = mode_quwei;
+        mode = Mode::quwei;
         return true;
     case 'w':
         if (!output) return false;
-        mode = mode_wildkey;
+        mode = Mode::wildkey;
         return true;
     default:
         return false;
@@ -41,7 +43,8 @@ bool parse_options(const std::vector<std::string>& args, LexitorOptions& options
         } else if (letter == 'o') {
             if (!set_side(arg, true, options.out_mode, options.out_name)) return false;
         } else if (letter == 'h') {
-            options.hz_display = true;
+            options.hz_text = true;
+            options.big5_layout = Big5Layout::hk;
         } else {
             return false;
         }
@@ -58,7 +61,7 @@ const std::string& usage_text() {
         "\t-h for HZ or HongKong display mode.\n"
         "\tg: for GB code;\t\tq: for Qu Wei code;\n"
         "\tb: for ETen Big5;\tin.dic: reading from a dictionary file.\n"
-        "VERSION 1.0\tGlyphora developers\n";
+        "VERSION " GLYPHORA_VERSION "\tGlyphora developers\n";
     return text;
 }
 

@@ -5,24 +5,27 @@
 #include <string>
 #include <vector>
 
+#include "common/char_codes.h"
+
 namespace glyphora::lexitor {
 
 // Representation of one side of a conversion.
-enum ModeCode : int {
-    mode_unset = -1,
-    mode_dictionary = 0,  // keys of a dictionary file
-    mode_gb = 1,          // GB codes; HZ text on input with -h
-    mode_big5 = 2,
-    mode_wildkey = 5,     // output only: keys with wildcard and preview lookups
-    mode_quwei = 6,
+enum class Mode {
+    dictionary,  // keys of a dictionary file
+    gb,          // GB codes; HZ text with -h
+    big5,
+    wildkey,     // output only: keys with wildcard and preview lookups
+    quwei,
 };
 
 struct LexitorOptions {
-    int in_mode = mode_unset;
-    int out_mode = mode_unset;
+    std::optional<Mode> in_mode;
+    std::optional<Mode> out_mode;
     std::optional<std::string> in_name;
     std::optional<std::string> out_name;
-    bool hz_display = false;  // -h: HZ for GB text, HK layout for Big5
+    // -h has two meanings, one for each base.
+    bool hz_text = false;                       // GB text is HZ text
+    Big5Layout big5_layout = Big5Layout::eten;  // HK order for Big5 level 2
 };
 
 // False when the usage is due: no argument, or one that is not an option.

@@ -1,9 +1,8 @@
-#include "output_line.h"
+#include "lexitor/output_line.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "options.h"
 
 namespace glyphora::lexitor {
 
@@ -19,11 +18,11 @@ void write_line(OutputLine& line) {
     line.len = 0;
 }
 
-void prepare_output_line(OutputLine& line, TextWriter& out, std::uint8_t base, bool hz_display, CodeOf code_of,
+void prepare_output_line(OutputLine& line, TextWriter& out, const CharSet& set, bool hz_text, CodeOf code_of,
                          const void* context, bool tokens_clean) {
     line.out = &out;
-    const int count = base == 2 ? big5_slot_count : gb_slot_count;
-    const std::size_t glyph_len = hz_display && base != 2 ? 6 : 2;
+    const int count = set.slot_count;
+    const std::size_t glyph_len = hz_text && !is_big5(set) ? 6 : 2;
     std::size_t longest = 0;
     bool newline = false;
     for (int i = 0; i < count; ++i) {
@@ -42,7 +41,7 @@ void prepare_output_line(OutputLine& line, TextWriter& out, std::uint8_t base, b
     for (int i = 0; i < count; ++i) {
         char* e = &line.entries[i * line.stride];
         const auto c = static_cast<CharIndex>(i);
-        const BytePair pair = base == 2 ? big5_bytes(c, hz_display ? Big5Layout::hk : Big5Layout::eten) : gb_bytes(c);
+        const BytePair pair = bytes_of(set, c);
         std::size_t n;
         if (glyph_len == 6) {
             // Every character in a section of its own.

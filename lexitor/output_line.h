@@ -3,13 +3,15 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "char_codes.h"
-#include "text_stream.h"
+#include "common/char_sets.h"
+#include "common/text_stream.h"
+#include "lexitor/options.h"
 
 namespace glyphora::lexitor {
 
@@ -18,7 +20,11 @@ inline constexpr std::size_t output_line_limit = 67;
 // What an entry writes after its echo, for one character: the character's
 // output bytes and, when they fit, its code text and the space. Entries are
 // stored with a fixed stride (8 or 16 bytes), their length in the last
-// byte, so that an entry is copied as one fixed-size move.
+// byte, so that an entry is copied as one fixed-size move of
+// max_entry_stride bytes. That copy relies on two things: the entries
+// block has max_entry_stride bytes of padding behind its last entry, and
+// the line buffer has room for the copy wherever an entry is appended
+// (checked in debug builds).
 struct OutputLine {
     TextWriter* out = nullptr;
     std::vector<char> buf;  // the line being built: buf[0, len)
@@ -36,17 +42,17 @@ inline constexpr std::size_t max_entry_stride = 16;
 using CodeOf = std::string_view (*)(const void* context, CharIndex c);
 
 // Sets the output side: forms the output bytes of every character of the
-// base (HZ frames for GB with hz_display, Big5 in the HK layout with it)
-// and, when every code text fits, the whole entry after the echo. Lines are
-// clean when neither an entry nor an echo (never a 0x0A when tokens_clean)
-// can hold a 0x0A byte; they are then written without looking for one.
-void prepare_output_line(OutputLine& line, TextWriter& out, std::uint8_t base, bool hz_display, CodeOf code_of,
+// set (each GB character in HZ frames with hz_text) and, when every code
+// text fits, the whole entry after the echo. Lines are clean when neither
+// an entry nor an echo (never a 0x0A when tokens_clean) can hold a 0x0A
+// byte; they are then written without looking for one.
+void prepare_output_line(OutputLine& line, TextWriter& out, const CharSet& set, bool hz_text, CodeOf code_of,
                          const void* context, bool tokens_clean);
 
 // Writes the line and its newline, and empties it.
 void write_line(OutputLine& line);
 
-inline bool text_mode(int mode) { return mode == 1 || mode == 2; }  // GB or Big5 text
+inline bool text_mode(Mode mode) { return mode == Mode::gb || mode == Mode::big5; }  // GB or Big5 text
 
 // Copies a run of bytes; short runs, which most entries are, with two
 // overlapping fixed-size moves instead of a call or a byte loop.
@@ -70,8 +76,8 @@ inline char* append_bytes(char* p, const char* src, std::size_t n) {
 // text unless the output is GB or Big5 text, and a space. The line is
 // written once it holds 67 bytes or more. When the entries are whole, the
 // code text comes from them and the code argument is not read.
-[[gnu::always_inline]] inline void put_candidate(OutputLine& line, int i, int in_mode, int out_mode, std::string_view token, CharIndex c,
-                          std::string_view code) {
+[[gnu::always_inline]] inline void put_candidate(OutputLine& line, int i, Mode in_mode, Mode out_mode, std::string_view token,
+                                                 CharIndex c, std::string_view code) {
     const bool echo = i == 0 && !text_mode(in_mode);
     const bool with_code = !line.entries_whole && !text_mode(out_mode);
     // Room for the longest entry, the whole sixteen-byte copy and the newline
@@ -82,6 +88,7 @@ inline char* append_bytes(char* p, const char* src, std::size_t n) {
     char* p = line.buf.data() + line.len;
     if (echo) p = append_bytes(p, token.data(), token.size());
     const char* entry = &line.entries[static_cast<std::size_t>(c) * line.stride];
+    assert(static_cast<std::size_t>(entry - line.entries.data()) + max_entry_stride <= line.entries.size());
     if (line.stride == 8) {
         std::memcpy(p, entry, 8);
     } else {

@@ -1,10 +1,9 @@
-#include "scanners.h"
+#include "lexitor/scanners.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "key_escape.h"
-#include "options.h"
+#include "common/key_escape.h"
 
 namespace glyphora::lexitor {
 
@@ -96,20 +95,21 @@ bool next_quwei(LineCursor& cur, std::string_view& token) {
 
 }  // namespace
 
-bool next_token(ScanState& state, LineCursor& cursor, int mode, std::string_view& token) {
+bool next_token(ScanState& state, LineCursor& cursor, Mode mode, std::string_view& token) {
     switch (mode) {
-    case mode_dictionary:
+    case Mode::dictionary:
         return next_key(state, cursor, token);
-    case mode_gb:
-        return state.hz_display ? next_hz_pair(state, cursor, token) : next_pair(cursor, token);
-    case mode_big5:
+    case Mode::gb:
+        return state.hz_text ? next_hz_pair(state, cursor, token) : next_pair(cursor, token);
+    case Mode::big5:
         return next_pair(cursor, token);
-    case mode_quwei:
+    case Mode::quwei:
         return next_quwei(cursor, token);
-    default:
-        cursor.pos = cursor.end;
-        return false;
+    case Mode::wildkey:
+        break;
     }
+    cursor.pos = cursor.end;
+    return false;
 }
 
 }  // namespace glyphora::lexitor

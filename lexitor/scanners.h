@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "lexitor/options.h"
+
 namespace glyphora::lexitor {
 
 // The unread rest of the current line: [pos, end), where end is the line's
@@ -14,15 +16,15 @@ struct LineCursor {
 };
 
 struct ScanState {
-    bool hz_display = false;  // mode 1 reads HZ text
+    bool hz_text = false;     // GB input is HZ text
     bool hz_inside = false;   // inside a "~{" section of the current line
     long line_number = -1;    // quoted by a bad key escape
 };
 
-// The next token of the line for the input mode (0 key, 1 GB or HZ pair,
-// 2 Big5 pair, 6 QuWei digits), moving the cursor past it; false when the
-// rest of the line holds none. A key of mode 0 is terminated and decoded in
-// place; a bad escape ends the run.
-bool next_token(ScanState& state, LineCursor& cursor, int mode, std::string_view& token);
+// The next token of the line for the input mode (a key, a GB or HZ pair, a
+// Big5 pair, four QuWei digits), moving the cursor past it; false when the
+// rest of the line holds none. A key is terminated and decoded in place; a
+// bad escape ends the run.
+bool next_token(ScanState& state, LineCursor& cursor, Mode mode, std::string_view& token);
 
 }  // namespace glyphora::lexitor

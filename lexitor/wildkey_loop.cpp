@@ -1,20 +1,20 @@
-#include "lexitor_context.h"
+#include "lexitor/lexitor_context.h"
 
 namespace glyphora::lexitor {
 
 void wildkey_loop(LexitorContext& ctx, TextReader& in) {
-    const int last = last_index(ctx.input);
+    const int last = ctx.input.set->slot_count - 1;
     LineCursor cursor{};
     std::string_view token;
     while (start_line(ctx, in, cursor)) {
-        while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, mode_dictionary, token)) {
+        while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, Mode::dictionary, token)) {
             // A key that begins with ESC or Ctrl-E asks the preview records;
             // the marker is neither matched nor echoed.
             if (!token.empty() && (token[0] == '\x1B' || token[0] == '\x05')) {
                 token.remove_prefix(1);
-                scan_preview(ctx.input, ctx.options.hz_display, token, ctx.scanned);
+                scan_preview(ctx.input, token, ctx.scanned);
             } else {
-                scan_wildkey(ctx.input, ctx.input.base, token, ctx.scanned);
+                scan_wildkey(ctx.input, token, ctx.scanned);
             }
             if (ctx.scanned.count == 0) continue;
             const CharIndex first = ctx.scanned.entries[0];
@@ -22,7 +22,7 @@ void wildkey_loop(LexitorContext& ctx, TextReader& in) {
             for (int i = 0; i < ctx.scanned.count; ++i) {
                 const CharIndex c = ctx.scanned.entries[i];
                 const std::string_view key = ctx.line.entries_whole ? std::string_view() : key_of(ctx.input, c);
-                put_candidate(ctx.line, i, mode_dictionary, mode_dictionary, token, c, key);
+                put_candidate(ctx.line, i, Mode::dictionary, Mode::dictionary, token, c, key);
             }
         }
         end_line(ctx.line);

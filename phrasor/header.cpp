@@ -1,8 +1,9 @@
-#include "header.h"
+#include "phrasor/header.h"
 
 #include <cstdio>
 
-#include "search_path.h"
+#include "common/search_path.h"
+#include "common/version.h"
 
 namespace glyphora::phrasor {
 
@@ -40,7 +41,7 @@ std::tm header_time(const char* const* envp) {
 
 std::string header_lines(Style style, const std::tm& t) {
     const char c = comment_char(style);
-    return std::string(1, c) + " Wu Bi Phrases created by phrasor 1.0 (Glyphora developers)\n" + std::string(1, c) +
+    return std::string(1, c) + " Wu Bi Phrases created by phrasor " GLYPHORA_VERSION " (Glyphora developers)\n" + std::string(1, c) +
            " " + format_date(t) + "\n";
 }
 

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <string>
 
-#include "options.h"
+#include "phrasor/options.h"
 
 namespace glyphora::phrasor {
 

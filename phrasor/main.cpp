@@ -2,7 +2,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "phrasor.h"
+#include "phrasor/phrasor.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);

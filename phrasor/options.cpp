@@ -1,4 +1,6 @@
-#include "options.h"
+#include "phrasor/options.h"
+
+#include "common/version.h"
 
 namespace glyphora::phrasor {
 
@@ -25,7 +27,7 @@ const std::string& usage_text() {
         "\t<<Encode Chinese Character Phrase with Wu Bi Code>>\n"
         "Usage:\tphrasor -c[n] < file.gb > file.tit\n"
         "      \tOption  -c for NewFace cxterm CiZu; -n for NJStar CiZu\n"
-        "VERSION 1.0\tGlyphora developers\n";
+        "VERSION " GLYPHORA_VERSION "\tGlyphora developers\n";
     return text;
 }
 

@@ -1,10 +1,11 @@
-#include "phrase_scan.h"
+#include "phrasor/phrase_scan.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "char_codes.h"
-#include "fatal.h"
+#include "common/char_sets.h"
+#include "common/fatal.h"
+#include "phrasor/phrasor.h"
 
 namespace glyphora::phrasor {
 
@@ -13,10 +14,10 @@ namespace {
 inline std::uint8_t byte_at(const char* p) { return static_cast<std::uint8_t>(*p); }
 
 [[noreturn]] void unacceptable(const PhrasorContext& ctx) {
-    fail(3, "Error Unacceptable HZ code at line " + std::to_string(ctx.line_number) + "\n");
+    fail(exit_unacceptable_code, "Error Unacceptable HZ code at line " + std::to_string(ctx.line_number) + "\n");
 }
 
-CharIndex index_of(std::string_view phrase, std::size_t j) {
+CharIndex char_at(std::string_view phrase, std::size_t j) {
     return gb_index(static_cast<std::uint8_t>(phrase[2 * j]), static_cast<std::uint8_t>(phrase[2 * j + 1]));
 }
 
@@ -24,31 +25,29 @@ CharIndex index_of(std::string_view phrase, std::size_t j) {
 
 bool phrase_code(const WubiTable& table, std::string_view phrase, std::array<char, 4>& code) {
     const std::size_t n = phrase.size() / 2;
-    const std::string_view k0 = wubi_key(table, index_of(phrase, 0));
-    const std::string_view k1 = wubi_key(table, index_of(phrase, 1));
+    const std::string_view k0 = wubi_key(table, char_at(phrase, 0));
+    const std::string_view k1 = wubi_key(table, char_at(phrase, 1));
     if (n == 2) {
         if (k0.size() < 2 || k1.size() < 2) return false;
         code = {k0[0], k0[1], k1[0], k1[1]};
         return true;
     }
-    const std::string_view k2 = wubi_key(table, index_of(phrase, 2));
+    const std::string_view k2 = wubi_key(table, char_at(phrase, 2));
     if (n == 3) {
         if (k0.empty() || k1.empty() || k2.size() < 2) return false;
         code = {k0[0], k1[0], k2[0], k2[1]};
         return true;
     }
-    const std::string_view last = wubi_key(table, index_of(phrase, n - 1));
+    const std::string_view last = wubi_key(table, char_at(phrase, n - 1));
     if (k0.empty() || k1.empty() || k2.empty() || last.empty()) return false;
     code = {k0[0], k1[0], k2[0], last[0]};
     return true;
 }
 
-void encode_line(PhrasorContext& ctx, const char* begin, const char* line_end) {
+void encode_line(PhrasorContext& ctx, char* begin, char* line_end) {
     ++ctx.line_number;
     const char* p = begin;
-    // The line's text ends at its first 0x00 byte, if it holds one.
-    const void* nul = std::memchr(p, '\0', static_cast<std::size_t>(line_end - begin));
-    const char* const end = nul ? static_cast<const char*>(nul) : line_end;
+    const char* const end = text_end(begin, line_end);
     while (p < end) {
         const std::uint8_t b = byte_at(p);
         if (b == '#' || b == '*') return;
@@ -65,8 +64,8 @@ void encode_line(PhrasorContext& ctx, const char* begin, const char* line_end) {
         const std::string_view phrase(start, static_cast<std::size_t>(p - start));
         if (phrase.size() < 4) continue;  // a single character
         for (std::size_t j = 0; j < phrase.size() / 2; ++j) {
-            const CharIndex index = index_of(phrase, j);
-            if (index < 0 || index >= gb_slot_count) unacceptable(ctx);
+            const CharIndex index = char_at(phrase, j);
+            if (index < 0 || index >= gb2312_set.slot_count) unacceptable(ctx);
         }
         std::array<char, 4> code;
         if (!phrase_code(ctx.table, phrase, code)) {

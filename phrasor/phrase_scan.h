@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "text_stream.h"
-#include "wubi_table.h"
+#include "common/text_stream.h"
+#include "phrasor/wubi_table.h"
 
 namespace glyphora::phrasor {
 
@@ -25,6 +25,6 @@ bool phrase_code(const WubiTable& table, const std::string_view phrase, std::arr
 // Scans one input line [begin, end) (its 0x0A included) and writes its
 // phrases. Ends the run on a byte that cannot be part of a GB character
 // inside a phrase.
-void encode_line(PhrasorContext& ctx, const char* begin, const char* end);
+void encode_line(PhrasorContext& ctx, char* begin, char* end);
 
 }  // namespace glyphora::phrasor

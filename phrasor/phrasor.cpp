@@ -1,23 +1,21 @@
-#include "phrasor.h"
+#include "phrasor/phrasor.h"
 
-#include <cstring>
-
-#include "fatal.h"
-#include "header.h"
-#include "options.h"
-#include "phrase_scan.h"
+#include "common/fatal.h"
+#include "phrasor/header.h"
+#include "phrasor/options.h"
+#include "phrasor/phrase_scan.h"
 
 namespace glyphora::phrasor {
 
 namespace {
 
 void check_output(const TextWriter& out) {
-    if (out.error != 0) fail(1, write_error_message(out.error));
+    if (out.error != 0) fail(exit_failure, write_error_message(out.error));
 }
 
 void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* const* envp, int in_fd) {
     Style style;
-    if (!parse_options(args, style)) fail(1, usage_text());
+    if (!parse_options(args, style)) fail(exit_failure, usage_text());
     ctx.table = load_wubi_table(envp);
     write_text(*ctx.out, header_lines(style, header_time(envp)));
 
@@ -27,8 +25,8 @@ void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* 
         encode_line(ctx, line.begin, line.end);
         check_output(*ctx.out);
     }
-    if (in.error != 0) fail(1, std::string("Read error on standard input: ") + std::strerror(in.error) + "\n");
-    if (!flush(*ctx.out)) fail(1, write_error_message(ctx.out->error));
+    if (in.error != 0) fail(exit_failure, read_error_message("standard input", in.error));
+    if (!flush(*ctx.out)) fail(exit_failure, write_error_message(ctx.out->error));
 }
 
 }  // namespace
@@ -39,7 +37,8 @@ int run_phrasor(const std::vector<std::string>& args, const char* const* envp, i
     ctx.out = &out;
     ctx.err_fd = err_fd;
     // What was already written stays in the output.
-    return run_guarded(&out, err_fd, [&] { run(ctx, args, envp, in_fd); });
+    return run_guarded(&out, err_fd, {exit_failure, "Unable to alloc memory for WuBi Code!\n"},
+                       [&] { run(ctx, args, envp, in_fd); });
 }
 
 }  // namespace glyphora::phrasor

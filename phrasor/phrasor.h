@@ -7,6 +7,10 @@
 
 namespace glyphora::phrasor {
 
+// Exit codes besides success and exit_failure (usage and every start-up
+// failure, read and write errors).
+inline constexpr int exit_unacceptable_code = 3;  // a byte no GB character can hold
+
 int run_phrasor(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd, int err_fd);
 
 }  // namespace glyphora::phrasor

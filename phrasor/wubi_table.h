@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "char_codes.h"
+#include "common/char_codes.h"
 
 namespace glyphora::phrasor {
 

@@ -1,4 +1,6 @@
-#include "options.h"
+#include "tabulon/options.h"
+
+#include "common/version.h"
 
 #include <climits>
 
@@ -34,11 +36,11 @@ bool parse_options(const std::vector<std::string>& args, TabulonOptions& options
         switch (arg[1]) {
         case 'm':
             if (third == 'g') {
-                options.mode = CompileMode::gb;
+                options.set = CharSetId::gb2312;
             } else if (third == 'b') {
-                options.mode = CompileMode::eten_big5;
+                options.set = CharSetId::big5_eten;
             } else if (third == 'h') {
-                options.mode = CompileMode::hk_big5;
+                options.set = CharSetId::big5_hk;
             } else {
                 return false;
             }
@@ -64,7 +66,7 @@ const std::string& usage_text() {
         "      \t-w for wildkey symbol (defaults is ?);\n"
         "      \t-m[g,b,h]  g for GB;\tb for ETen Big5;\n"
         "      \t           h for HongKong Big5 (defaults GB).\n"
-        "VERSION 1.0\tGlyphora developers\n";
+        "VERSION " GLYPHORA_VERSION "\tGlyphora developers\n";
     return text;
 }
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "common/char_sets.h"
+
 namespace glyphora::tabulon {
 
-enum class CompileMode { gb, eten_big5, hk_big5 };
-
 struct TabulonOptions {
-    CompileMode mode = CompileMode::gb;
+    CharSetId set = CharSetId::gb2312;  // -mg, -mb, -mh
     long max_key_len = 4;
     std::uint8_t wildkey = '?';
 };

@@ -1,13 +1,12 @@
-#include "table_compiler.h"
+#include "tabulon/table_compiler.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
-#include "char_codes.h"
-#include "fatal.h"
-#include "key_escape.h"
+#include "common/fatal.h"
+#include "common/key_escape.h"
+#include "tabulon/tabulon.h"
 
 namespace glyphora::tabulon {
 
@@ -19,52 +18,15 @@ std::string hex_byte(std::uint8_t byte) {
     return text;
 }
 
-bool big5_mode(CompileMode mode) { return mode != CompileMode::gb; }
-
-bool valid_big5_trail(std::uint8_t trail) {
-    return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE);
-}
-
 }  // namespace
 
 TabulonContext make_context(const TabulonOptions& options) {
     TabulonContext ctx;
     ctx.options = options;
+    ctx.set = &char_set(options.set);
     ctx.width = static_cast<std::size_t>(options.max_key_len);
-    const std::size_t count = big5_mode(options.mode) ? big5_slot_count : gb_slot_count;
-    try {
-        ctx.slots.assign(count * ctx.width, '\0');
-    } catch (const std::bad_alloc&) {
-        fail(1, "Unable to alloc memory for WuBi Code!\n");
-    }
+    ctx.slots.assign(static_cast<std::size_t>(ctx.set->slot_count) * ctx.width, '\0');
     return ctx;
-}
-
-bool acceptable_pair(CompileMode mode, std::uint8_t lead, std::uint8_t trail) {
-    if (mode == CompileMode::gb) return lead >= 0xB0 && trail >= 0xA1;
-    const int code = lead * 256 + trail;
-    if (code < 0xA440 || code > 0xF9FE) return false;
-    if (code >= 0xC67F && code <= 0xC93F) {
-        // Between the end of level 1 and the start of ETen level 2. These
-        // codes have no ETen slot (their ETen index is that of a level-1
-        // character), but in the HK layout those with a real trail byte are
-        // the first rows of level 2.
-        return mode == CompileMode::hk_big5 && valid_big5_trail(trail);
-    }
-    return true;
-}
-
-int slot_of(CompileMode mode, std::uint8_t lead, std::uint8_t trail) {
-    int index;
-    int count;
-    if (mode == CompileMode::gb) {
-        index = gb_index(lead, trail);
-        count = gb_slot_count;
-    } else {
-        index = big5_index(lead, trail, mode == CompileMode::hk_big5 ? Big5Layout::hk : Big5Layout::eten);
-        count = big5_slot_count;
-    }
-    return index >= 0 && index < count ? index : -1;
 }
 
 namespace {
@@ -79,8 +41,8 @@ void copy_key_bytes(const TabulonContext& ctx, const char* key, const char* line
 
 void place_character(TabulonContext& ctx, const char* key, const char* line_end, bool unstorable,
                      std::uint8_t lead, std::uint8_t trail) {
-    if (ctx.section == Section::preview) {
-        if (ctx.preview_len >= preview_cap) {
+    if (ctx.section == TableSection::preview) {
+        if (ctx.preview_len >= preview_section_limit) {
             ++ctx.dropped_records;
             return;
         }
@@ -92,7 +54,7 @@ void place_character(TabulonContext& ctx, const char* key, const char* line_end,
         if (unstorable && ctx.unstorable_preview_line < 0) ctx.unstorable_preview_line = ctx.line_number;
         return;
     }
-    const int slot = slot_of(ctx.options.mode, lead, trail);
+    const int slot = table_slot(*ctx.set, lead, trail);
     if (slot < 0) return;
     copy_key_bytes(ctx, key, line_end, ctx.slots.data() + slot * ctx.width);
     if (unstorable) {
@@ -104,14 +66,24 @@ void place_character(TabulonContext& ctx, const char* key, const char* line_end,
 
 bool is_white(std::uint8_t byte) { return byte == 0x20 || (byte >= 0x09 && byte <= 0x0D); }
 
+// The preview buffer is allocated when the section begins. Running out of
+// memory here has a message of its own; every other allocation of the run
+// has the program's one memory message.
+void allocate_preview(TabulonContext& ctx) {
+    try {
+        ctx.dic_pre.assign(preview_buffer_size, '\0');
+    } catch (const std::bad_alloc&) {
+        fail(exit_failure, "Unable to alloc Mem for dicPre!\n");
+    }
+    ctx.has_preview = true;
+}
+
 }  // namespace
 
 void compile_line(TabulonContext& ctx, std::string& line) {
     ++ctx.line_number;
     char* const start = line.data();
-    // The line's text ends at its first 0x00 byte, if it holds one.
-    const void* nul = std::memchr(start, '\0', line.size());
-    char* const end = nul ? static_cast<char*>(const_cast<void*>(nul)) : start + line.size();
+    char* const end = text_end(start, start + line.size());
 
     char* p = start;
     while (p < end && static_cast<std::uint8_t>(*p) <= 0x1F) ++p;
@@ -119,31 +91,26 @@ void compile_line(TabulonContext& ctx, std::string& line) {
 
     char* const key = p;
     while (p < end && static_cast<std::uint8_t>(*p) >= 0x21 && static_cast<std::uint8_t>(*p) <= 0x7F) ++p;
-    if (p == end) fail(2, "Error at line " + std::to_string(ctx.line_number) + "\n");
+    if (p == end) fail(exit_key_at_line_end, "Error at line " + std::to_string(ctx.line_number) + "\n");
     *p = '\0';
     char* value = p + 1;
 
     switch (ctx.section) {
-    case Section::head:
-        if (std::strcmp(key, "BEGINPREVIEW") == 0) {
-            ctx.section = Section::preview;
-            try {
-                ctx.dic_pre.assign(preview_buffer_size, '\0');
-            } catch (const std::bad_alloc&) {
-                fail(1, "Unable to alloc Mem for dicPre!\n");
-            }
-            ctx.has_preview = true;
-        } else if (std::strcmp(key, "BEGINDICTIONARY") == 0) {
-            ctx.section = Section::dictionary;
+    case TableSection::head:
+        if (key == preview_keyword) {
+            ctx.section = TableSection::preview;
+            allocate_preview(ctx);
+        } else if (key == dictionary_keyword) {
+            ctx.section = TableSection::dictionary;
         }
         return;
-    case Section::preview:
-        if (std::strcmp(key, "BEGINDICTIONARY") == 0) {
-            ctx.section = Section::dictionary;
+    case TableSection::preview:
+        if (key == dictionary_keyword) {
+            ctx.section = TableSection::dictionary;
             return;
         }
         break;
-    case Section::dictionary:
+    case TableSection::dictionary:
         break;
     }
 
@@ -158,7 +125,7 @@ void compile_line(TabulonContext& ctx, std::string& line) {
         const auto lead = static_cast<std::uint8_t>(p[0]);
         const auto trail = static_cast<std::uint8_t>(p[1]);
         p += 2;
-        if (!acceptable_pair(ctx.options.mode, lead, trail)) continue;
+        if (!table_accepts(*ctx.set, lead, trail)) continue;
         place_character(ctx, key, end, unstorable, lead, trail);
         while (p < end && static_cast<std::uint8_t>(*p) < 0x80) ++p;
     }
@@ -166,7 +133,7 @@ void compile_line(TabulonContext& ctx, std::string& line) {
 
 DicHeader dictionary_header(const TabulonContext& ctx) {
     DicHeader header;
-    header.base = big5_mode(ctx.options.mode) ? 2 : 1;
+    header.base = static_cast<std::uint8_t>(ctx.set->base);
     header.max_key_len = static_cast<std::uint8_t>(ctx.width);
     header.wildkey = ctx.options.wildkey;
     header.preview_len = ctx.preview_len;
@@ -179,14 +146,14 @@ void check_storable(const TabulonContext& ctx) {
         if (line < 0 || slot_line < line) line = slot_line;
     }
     if (line >= 0) {
-        fail(1, "Key at line " + std::to_string(line) +
+        fail(exit_failure, "Key at line " + std::to_string(line) +
                     " holds the byte 0x0D or 0x1A, which a dictionary file cannot store\n");
     }
     if (unstorable_byte(ctx.options.wildkey)) {
-        fail(1, "Wildkey symbol " + hex_byte(ctx.options.wildkey) + " cannot be stored in a dictionary file\n");
+        fail(exit_failure, "Wildkey symbol " + hex_byte(ctx.options.wildkey) + " cannot be stored in a dictionary file\n");
     }
     if (unstorable_byte(ctx.preview_len / 256) || unstorable_byte(ctx.preview_len % 256)) {
-        fail(1, "Preview section length " + std::to_string(ctx.preview_len) +
+        fail(exit_failure, "Preview section length " + std::to_string(ctx.preview_len) +
                     " cannot be stored in a dictionary file; add or remove one preview entry\n");
     }
 }

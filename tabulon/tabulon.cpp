@@ -1,10 +1,8 @@
-#include "tabulon.h"
+#include "tabulon/tabulon.h"
 
-#include <cstring>
-
-#include "fatal.h"
-#include "table_compiler.h"
-#include "text_stream.h"
+#include "common/fatal.h"
+#include "common/text_stream.h"
+#include "tabulon/table_compiler.h"
 
 namespace glyphora::tabulon {
 
@@ -12,16 +10,14 @@ namespace {
 
 void compile(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd) {
     TabulonOptions options;
-    if (!parse_options(args, options)) fail(1, usage_text());
-    if (options.max_key_len < 4 || options.max_key_len > 8) fail(1, "max_key_len is limited on [4,8]\n");
+    if (!parse_options(args, options)) fail(exit_failure, usage_text());
+    if (options.max_key_len < 4 || options.max_key_len > 8) fail(exit_failure, "max_key_len is limited on [4,8]\n");
     TabulonContext ctx = make_context(options);
 
     TextReader in = make_reader(in_fd);
     std::string line;
     while (read_line(in, line)) compile_line(ctx, line);
-    if (in.error != 0) {
-        fail(1, std::string("Read error on standard input: ") + std::strerror(in.error) + "\n");
-    }
+    if (in.error != 0) fail(exit_failure, read_error_message("standard input", in.error));
 
     // The whole table was read: only now may anything reach standard output.
     check_storable(ctx);
@@ -31,7 +27,7 @@ void compile(const std::vector<std::string>& args, int in_fd, int out_fd, int er
     }
     TextWriter out = make_writer(out_fd);
     write_dictionary(ctx, out);
-    if (!flush(out)) fail(1, write_error_message(out.error));
+    if (!flush(out)) fail(exit_failure, write_error_message(out.error));
 }
 
 }  // namespace
@@ -39,7 +35,8 @@ void compile(const std::vector<std::string>& args, int in_fd, int out_fd, int er
 int run_tabulon(const std::vector<std::string>& args, const char* const* /*envp*/, int in_fd, int out_fd,
                 int err_fd) {
     // Nothing reaches standard output before the whole table was read.
-    return run_guarded(nullptr, err_fd, [&] { compile(args, in_fd, out_fd, err_fd); });
+    return run_guarded(nullptr, err_fd, {exit_failure, "Unable to alloc memory for WuBi Code!\n"},
+                       [&] { compile(args, in_fd, out_fd, err_fd); });
 }
 
 }  // namespace glyphora::tabulon

@@ -1,4 +1,6 @@
-#include "options.h"
+#include "untabulon/options.h"
+
+#include "common/version.h"
 
 namespace glyphora::untabulon {
 
@@ -6,7 +8,7 @@ bool parse_options(const std::vector<std::string>& args, UntabulonOptions& optio
     bool named = false;
     for (const std::string& arg : args) {
         if (arg == "-h") {
-            options.hk_layout = true;
+            options.big5_layout = Big5Layout::hk;
         } else if (arg == "-") {
             if (named) return false;
             named = true;
@@ -27,7 +29,7 @@ const std::string& usage_text() {
         "Usage:\tuntabulon [-h] [dictionary] > table\n"
         "      \t-h for HongKong Big5 (level 2 in HK order; defaults ETen).\n"
         "      \tWithout a dictionary file, reads standard input.\n"
-        "VERSION 1.0\tGlyphora developers\n";
+        "VERSION " GLYPHORA_VERSION "\tGlyphora developers\n";
     return text;
 }
 

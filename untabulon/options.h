@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "common/char_codes.h"
+
 namespace glyphora::untabulon {
 
 struct UntabulonOptions {
-    bool hk_layout = false;           // -h: Big5 level 2 in the HK order
-    std::optional<std::string> file;  // none (or "-"): standard input
+    Big5Layout big5_layout = Big5Layout::eten;  // -h: Big5 level 2 in the HK order
+    std::optional<std::string> file;            // none (or "-"): standard input
 };
 
 // False when the usage is due: an unknown option or a second file name.

@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "lexitor.h"
-#include "phrasor.h"
-#include "run_program.h"
-#include "test_bytes.h"
+#include "lexitor/lexitor.h"
+#include "phrasor/phrasor.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_bytes.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // standard input and a full standard output.
 #include <gtest/gtest.h>
 
-#include "char_codes.h"
-#include "lexitor.h"
-#include "phrasor.h"
-#include "run_program.h"
-#include "test_bytes.h"
-#include "tabulon.h"
+#include "common/char_codes.h"
+#include "lexitor/lexitor.h"
+#include "phrasor/phrasor.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_bytes.h"
+#include "tabulon/tabulon.h"
 
 namespace {
 

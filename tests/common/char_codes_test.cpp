@@ -1,4 +1,4 @@
-#include "char_codes.h"
+#include "common/char_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "dictionary_file.h"
+#include "common/dictionary_file.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <unistd.h>
 
-#include "char_codes.h"
-#include "run_program.h"
-#include "text_stream.h"
+#include "tests/support/run_program.h"
+#include "common/text_stream.h"
 
 using namespace glyphora;
 
@@ -39,10 +39,10 @@ TEST(DictionaryFile, KeyTextLength) {
     EXPECT_EQ(key_text_length("\0abc", 4), 0u);
 }
 
-// A Big5 dictionary read with its levels joined holds the same slots, level
-// 2 right behind level 1, and the same preview; a file cut short inside
-// level 2 reads as zeros there either way.
-TEST(DictionaryFile, JoinedLevels) {
+// A Big5 dictionary is read as one row of slots, level 2 right behind
+// level 1, then the preview; a file cut short inside level 2 reads as zeros
+// from there and is not whole. The base picks the set, the caller the order.
+TEST(DictionaryFile, ReadsSlotsAndPreview) {
     const std::size_t width = 5;
     std::string file(header_size, '\0');
     file[0] = 2;
@@ -50,26 +50,60 @@ TEST(DictionaryFile, JoinedLevels) {
     file[4] = char(width + 2);
     for (std::size_t i = 0; i < big5_slot_count * width; ++i) file += char('a' + i % 23);
     file += "pqrstXY";
+    const std::size_t slots_end = header_size + big5_slot_count * width;
     for (const std::size_t cut : {file.size(), header_size + (big5_level1_count + 10) * width}) {
-        const std::string stored = file.substr(0, cut);
-        const int split_fd = memory_file(stored), joined_fd = memory_file(stored);
-        TextReader split_in = make_direct_reader(split_fd), joined_in = make_direct_reader(joined_fd);
-        const DictionaryImage split = read_dictionary(split_in);
-        const DictionaryImage joined = read_dictionary(joined_in, true);
-        ::close(split_fd);
-        ::close(joined_fd);
-        EXPECT_EQ(split.whole, cut == file.size());
-        EXPECT_EQ(joined.whole, split.whole);
-        EXPECT_TRUE(joined.table2.empty());
-        ASSERT_EQ(joined.table1.size(), big5_slot_count * width + 8);
-        const std::size_t level1 = big5_level1_count * width;
-        EXPECT_EQ(std::string(joined.table1.begin(), joined.table1.begin() + level1),
-                  std::string(split.table1.begin(), split.table1.begin() + level1));
-        EXPECT_EQ(std::string(joined.table1.begin() + level1, joined.table1.end()),
-                  std::string(split.table2.begin(), split.table2.end()));
-        EXPECT_EQ(std::string(joined.dic_pre.begin(), joined.dic_pre.end()),
-                  std::string(split.dic_pre.begin(), split.dic_pre.end()));
+        const int fd = memory_file(file.substr(0, cut));
+        TextReader in = make_reader(fd);
+        const DictionaryImage image = read_dictionary(in, Big5Layout::hk);
+        ::close(fd);
+        EXPECT_EQ(image.whole, cut == file.size());
+        EXPECT_EQ(image.set, CharSetId::big5_hk);
+        ASSERT_EQ(image.slots.size(), big5_slot_count * width);
+        const std::string slots(image.slots.begin(), image.slots.end());
+        const std::string read = file.substr(header_size, std::min(cut, slots_end) - header_size);
+        EXPECT_EQ(slots.substr(0, read.size()), read);
+        EXPECT_EQ(slots.substr(read.size()), std::string(slots.size() - read.size(), '\0'));
+        ASSERT_EQ(image.preview.size(), 2 * (width + 2));  // the section and a record of zeros
+        EXPECT_EQ(std::string(image.preview.begin(), image.preview.begin() + 7),
+                  cut == file.size() ? "pqrstXY" : std::string(7, '\0'));
     }
+    // An unknown base reads no further than the header.
+    const int fd = memory_file(std::string("\x03\x04", 2) + std::string(100, 'a'));
+    TextReader in = make_reader(fd);
+    const DictionaryImage unknown = read_dictionary(in, Big5Layout::eten);
+    ::close(fd);
+    EXPECT_FALSE(unknown.set.has_value());
+    EXPECT_TRUE(unknown.slots.empty());
+}
+
+// Key order: by key text, bytes compared unsigned, a key before the longer
+// keys it begins, bytes behind a NUL not the key's; equal keys and empty
+// ones (first) in index order; only the level's characters.
+TEST(DictionaryFile, KeyOrder) {
+    DictionaryImage image;
+    image.header.max_key_len = 4;
+    image.set = CharSetId::big5_eten;
+    image.slots.assign(big5_slot_count * 4, '\0');
+    const auto put = [&](int index, const std::string& key) {
+        std::copy(key.begin(), key.end(), image.slots.begin() + index * 4);
+    };
+    put(0, "b");
+    put(1, "ab");
+    put(2, std::string("a\0zz", 4));
+    put(3, "\x7F");
+    put(4, "a");
+    put(5, "abcd");
+    put(5401, "a");
+    const std::vector<std::uint16_t> level1 = key_order(image, big5_eten_set.levels[0]);
+    ASSERT_EQ(level1.size(), std::size_t(big5_level1_count));
+    // The 5395 characters without a key first, in index order: 6, 7, ...
+    EXPECT_EQ(level1[0], 6);
+    EXPECT_EQ(level1[5394], 5400);
+    EXPECT_EQ(std::vector<std::uint16_t>(level1.end() - 6, level1.end()), (std::vector<std::uint16_t>{2, 4, 1, 5, 0, 3}));
+    const std::vector<std::uint16_t> level2 = key_order(image, big5_eten_set.levels[1]);
+    ASSERT_EQ(level2.size(), std::size_t(big5_level2_count));
+    EXPECT_EQ(level2.back(), 5401);
+    EXPECT_EQ(level2.front(), 5402);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-#include "key_escape.h"
+#include "common/key_escape.h"
 
 #include <gtest/gtest.h>
 
-#include "fatal.h"
+#include "common/fatal.h"
+#include "tests/support/test_bytes.h"
 
 using namespace glyphora;
 
@@ -16,7 +17,7 @@ std::string decode(std::string text) {
     return text;
 }
 
-std::string bytes(const char* s, std::size_t n) { return std::string(s, n); }
+
 
 TEST(KeyEscape, DecodesInPlaceAndKeepsTail) {
     const struct {
@@ -50,6 +51,30 @@ TEST(KeyEscape, DigitEscapesAreInvalid) {
             EXPECT_EQ(f.message, "Error input keys at line: 42\n");
         }
     }
+}
+
+// Keys are written so that the key scan and unescape_key give them back.
+TEST(KeyEscape, EscapedKeys) {
+    const struct {
+        std::string key;
+        TableSection section;
+        std::optional<std::string> written;
+    } cases[] = {
+        {"abc", TableSection::dictionary, "abc"},
+        {"", TableSection::dictionary, ""},
+        {"a b", TableSection::dictionary, "a\\040b"},
+        {"\t\x01\n", TableSection::dictionary, "\\011\\001\\012"},
+        {"#a#", TableSection::dictionary, "\\#a#"},
+        {"*a", TableSection::preview, "\\*a"},
+        {"a\\2", TableSection::dictionary, "a\\\\2"},
+        {"\x7F", TableSection::dictionary, "\\177"},
+        {" 5", TableSection::dictionary, "\\0405"},
+        {"BEGINDICTIONARY", TableSection::preview, "\\BEGINDICTIONARY"},
+        {"BEGINDICTIONARY", TableSection::dictionary, "BEGINDICTIONARY"},
+        {"BEGINPREVIEW", TableSection::preview, "BEGINPREVIEW"},
+        {"a\xB0", TableSection::dictionary, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(escaped_key(c.key, c.section), c.written) << c.key;
 }
 
 }  // namespace

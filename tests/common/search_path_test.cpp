@@ -1,10 +1,10 @@
-#include "search_path.h"
+#include "common/search_path.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "run_program.h"
+#include "tests/support/run_program.h"
 
 using namespace glyphora;
 

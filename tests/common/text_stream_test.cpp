@@ -1,4 +1,4 @@
-#include "text_stream.h"
+#include "common/text_stream.h"
 
 #include <gtest/gtest.h>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "run_program.h"
+#include "tests/support/run_program.h"
 
 using namespace glyphora;
 
@@ -56,23 +56,21 @@ TEST(TextStream, LongLinesAreWholeAcrossBlocks) {
     EXPECT_EQ(got[2], "z");
 }
 
-// The bytes of a zeroed block past those delivered stay zero, with both
-// readers: a dictionary cut short by a 0x1A reads as zeros from there.
+// The bytes of a zeroed block past those delivered stay zero: a dictionary
+// cut short by a 0x1A reads as zeros from there.
 TEST(TextStream, ReadBytesStopsAtSubstitute) {
-    for (const bool direct : {false, true}) {
-        const int fd = memory_file(std::string("\x01\r\n\x02\r\x03\x1A\x04", 8));
-        TextReader in = direct ? make_direct_reader(fd) : make_reader(fd);
-        char buf[16] = {};
-        EXPECT_EQ(read_bytes(in, buf, 16), 4u) << direct;
-        EXPECT_EQ(std::string(buf, 16), std::string("\x01\n\x02\x03", 4) + std::string(12, '\0')) << direct;
-        EXPECT_EQ(read_bytes(in, buf, 16), 0u) << direct;
-        ::close(fd);
-    }
+    const int fd = memory_file(std::string("\x01\r\n\x02\r\x03\x1A\x04", 8));
+    TextReader in = make_reader(fd);
+    char buf[16] = {};
+    EXPECT_EQ(read_bytes(in, buf, 16), 4u);
+    EXPECT_EQ(std::string(buf, 16), std::string("\x01\n\x02\x03", 4) + std::string(12, '\0'));
+    EXPECT_EQ(read_bytes(in, buf, 16), 0u);
+    ::close(fd);
 }
 
-// Both readers give the same logical bytes for reads of any size, with
-// 0x0D squeezed out across the ends of the reads and a read cut short
-// only at the end of the data.
+// Reads of any size give the same logical bytes, with 0x0D squeezed out
+// across the ends of the reads and a read cut short only at the end of the
+// data.
 TEST(TextStream, ReadBytesInPieces) {
     std::string raw;
     for (int i = 0; i < 200000; ++i) raw += i % 5 == 0 ? '\r' : char('a' + i % 26);
@@ -80,22 +78,20 @@ TEST(TextStream, ReadBytesInPieces) {
     for (char c : raw)
         if (c != '\r') logical += c;
     for (const std::size_t piece : {std::size_t(1), std::size_t(16), std::size_t(4097), std::size_t(70000), std::size_t(300000)}) {
-        for (const bool direct : {false, true}) {
-            const int fd = memory_file(raw);
-            TextReader in = direct ? make_direct_reader(fd) : make_reader(fd);
-            std::string got;
-            std::vector<char> buf(piece);
-            for (;;) {
-                const std::size_t n = read_bytes(in, buf.data(), piece);
-                got.append(buf.data(), n);
-                if (n < piece) break;
-            }
-            EXPECT_EQ(got, logical) << piece << " " << direct;
-            EXPECT_EQ(in.error, 0);
-            ::close(fd);
+        const int fd = memory_file(raw);
+        TextReader in = make_reader(fd);
+        std::string got;
+        std::vector<char> buf(piece);
+        for (;;) {
+            const std::size_t n = read_bytes(in, buf.data(), piece);
+            got.append(buf.data(), n);
+            if (n < piece) break;
         }
+        EXPECT_EQ(got, logical) << piece;
+        EXPECT_EQ(in.error, 0);
+        ::close(fd);
     }
-    TextReader bad = make_direct_reader(-1);
+    TextReader bad = make_reader(-1);
     char byte;
     EXPECT_EQ(read_bytes(bad, &byte, 1), 0u);
     EXPECT_EQ(bad.error, EBADF);

@@ -1,7 +1,7 @@
 // Conversions among GB, HZ, QuWei and Big5, byte for byte.
 #include <gtest/gtest.h>
 
-#include "lexitor_test_support.h"
+#include "tests/lexitor/lexitor_test_support.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "lexitor_test_support.h"
+#include "tests/lexitor/lexitor_test_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the test.
 #include <gtest/gtest.h>
 
-#include "lexitor_test_support.h"
+#include "tests/lexitor/lexitor_test_support.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "char_codes.h"
-#include "lexitor.h"
-#include "run_program.h"
-#include "test_bytes.h"
-#include "tabulon.h"
+#include "common/char_codes.h"
+#include "lexitor/lexitor.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_bytes.h"
+#include "tabulon/tabulon.h"
 
 inline RunResult lexitor(const std::vector<std::string>& args, const std::string& input, const Env& env = {}) {
     return run_in_process(glyphora::lexitor::run_lexitor, args, input, env);

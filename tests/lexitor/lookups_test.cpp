@@ -1,6 +1,6 @@
 // The wildcard scan that walks only the run of the fixed prefix gives the
 // same list as the walk over the whole index.
-#include "lookups.h"
+#include "lexitor/lookups.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -11,19 +11,16 @@ using namespace glyphora::lexitor;
 
 Dictionary random_dictionary(std::mt19937& rng, int base, std::size_t width, std::uint8_t wildkey) {
     Dictionary d;
-    d.base = static_cast<std::uint8_t>(base);
-    d.max_key_len = width;
-    d.wildkey = wildkey;
+    d.set = base == 2 ? &glyphora::big5_eten_set : &glyphora::gb2312_set;
+    d.image.header = {static_cast<std::uint8_t>(base), static_cast<std::uint8_t>(width), wildkey, 0};
+    d.image.set = d.set->id;
     const char alphabet[] = {'a', 'b', 'c', '?', '*', '\0', '\0', 'a'};
-    auto fill = [&](std::vector<char>& table, std::size_t slots) {
-        table.assign(slots * width, '\0');
-        for (std::size_t s = 0; s < slots; ++s) {
-            if (rng() % 3 == 0) continue;  // many slots stay empty
-            for (std::size_t i = 0; i < width; ++i) table[s * width + i] = alphabet[rng() % 8];
-        }
-    };
-    fill(d.table1, base == 2 ? 5401 : 6768);
-    if (base == 2) fill(d.table2, 7693);
+    const std::size_t slots = static_cast<std::size_t>(d.set->slot_count);
+    d.image.slots.assign(slots * width, '\0');
+    for (std::size_t s = 0; s < slots; ++s) {
+        if (rng() % 3 == 0) continue;  // many slots stay empty
+        for (std::size_t i = 0; i < width; ++i) d.image.slots[s * width + i] = alphabet[rng() % 8];
+    }
     build_key_index(d);
     return d;
 }
@@ -42,8 +39,8 @@ TEST(Lookups, NarrowedWildkeyScanMatchesFullWalk) {
             const std::size_t len = rng() % 11;
             for (std::size_t i = 0; i < len; ++i) token += token_bytes[rng() % 6];
             CandidateList narrowed, full;
-            scan_wildkey(d, d.base, token, narrowed);
-            scan_wildkey_full_walk(d, d.base, token, full);
+            scan_wildkey(d, token, narrowed);
+            scan_wildkey_full_walk(d, token, full);
             ASSERT_EQ(narrowed.count, full.count) << token << " width " << width;
             ASSERT_EQ(narrowed.entries[0], full.entries[0]) << token;
             for (int i = 0; i < full.count; ++i) ASSERT_EQ(narrowed.entries[i], full.entries[i]) << token << " " << i;

@@ -1,8 +1,8 @@
-#include "options.h"
+#include "lexitor/options.h"
 
 #include <gtest/gtest.h>
 
-#include "lexitor_test_support.h"
+#include "tests/lexitor/lexitor_test_support.h"
 
 namespace {
 
@@ -22,10 +22,11 @@ TEST(LexitorOptions, UsageText) {
 TEST(LexitorOptions, ParsesNamesAndLetters) {
     glyphora::lexitor::LexitorOptions o;
     ASSERT_TRUE(parse_options({"-iab", "-ig", "-ow", "-hxyz"}, o));
-    EXPECT_EQ(o.in_mode, 1);
-    EXPECT_EQ(o.in_name, "ab");  // a name stays set when a letter replaces mode 0
-    EXPECT_EQ(o.out_mode, 5);
-    EXPECT_TRUE(o.hz_display);
+    EXPECT_EQ(o.in_mode, glyphora::lexitor::Mode::gb);
+    EXPECT_EQ(o.in_name, "ab");  // a name stays set when a letter replaces the dictionary mode
+    EXPECT_EQ(o.out_mode, glyphora::lexitor::Mode::wildkey);
+    EXPECT_TRUE(o.hz_text);  // -h means both HZ text and the HK layout
+    EXPECT_EQ(o.big5_layout, glyphora::Big5Layout::hk);
 }
 
 // Every check in its order, with the exact message and exit code.

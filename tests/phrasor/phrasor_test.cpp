@@ -1,15 +1,15 @@
-#include "phrasor.h"
+#include "phrasor/phrasor.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "char_codes.h"
-#include "header.h"
-#include "options.h"
-#include "run_program.h"
-#include "test_bytes.h"
-#include "tabulon.h"
+#include "common/char_codes.h"
+#include "phrasor/header.h"
+#include "phrasor/options.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_bytes.h"
+#include "tabulon/tabulon.h"
 
 namespace {
 

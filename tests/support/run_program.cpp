@@ -1,7 +1,9 @@
-#include "run_program.h"
+#include "tests/support/run_program.h"
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -105,11 +107,32 @@ RunResult run_child_without_stdin(const std::string& path, const std::vector<std
     return run_child_with(path, args, -1, env, "");
 }
 
+namespace {
+
+struct TempDirs {
+    std::vector<std::string> made;
+    ~TempDirs() {
+        std::error_code ignored;
+        for (const std::string& dir : made) std::filesystem::remove_all(dir, ignored);
+    }
+};
+
+}  // namespace
+
 std::string temp_dir() {
+    static TempDirs dirs;
     const char* base = std::getenv("TMPDIR");
     std::string templ = std::string(base && *base ? base : "/tmp") + "/glyphora-test-XXXXXX";
     if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dirs.made.push_back(templ);
     return templ;
+}
+
+void expect_result(const RunResult& got, const std::string& out, const std::string& err, int code,
+                   const std::string& what) {
+    EXPECT_EQ(got.out, out) << what;
+    EXPECT_EQ(got.err, err) << what;
+    EXPECT_EQ(got.code, code) << what;
 }
 
 void write_file(const std::string& path, const std::string& bytes) {

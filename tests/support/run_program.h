@@ -18,6 +18,11 @@ using ProgramFn = std::function<int(const std::vector<std::string>& args, const 
 // Environment entries as NAME=value strings.
 using Env = std::vector<std::string>;
 
+// Checks the whole outcome of a run: standard output, standard error and
+// exit code, each failure naming the case.
+void expect_result(const RunResult& got, const std::string& out, const std::string& err, int code,
+                   const std::string& what);
+
 RunResult run_in_process(const ProgramFn& program, const std::vector<std::string>& args,
                          const std::string& input, const Env& env = {});
 
@@ -33,7 +38,8 @@ RunResult run_child_without_stdin(const std::string& path, const std::vector<std
 int memory_file(const std::string& bytes);
 std::string read_whole_fd(int fd);
 
-// A fresh empty directory under the system's temporary directory.
+// A fresh empty directory under the system's temporary directory, removed
+// with all it holds when the test program ends.
 std::string temp_dir();
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);

@@ -1,8 +1,8 @@
-#include "options.h"
+#include "tabulon/options.h"
 
 #include <gtest/gtest.h>
 
-#include "tabulon_test_support.h"
+#include "tests/tabulon/tabulon_test_support.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(TabulonOptions, UsageText) {
 // Each command line against an empty table: the failure it gives, or the
 // header of the dictionary it writes (base, width, wildkey) and its size.
 TEST(TabulonOptions, CommandLines) {
-    const std::string usage = stored(usage_text());
+    const std::string usage = crlf(usage_text());
     const std::string range = "max_key_len is limited on [4,8]\r\n";
     const struct {
         std::vector<std::string> args;

@@ -2,7 +2,7 @@
 // known characters checked against the tables' own lines.
 #include <gtest/gtest.h>
 
-#include "tabulon_test_support.h"
+#include "tests/tabulon/tabulon_test_support.h"
 
 namespace {
 
@@ -10,16 +10,12 @@ std::string compile_sample(const std::string& file, const std::vector<std::strin
     const RunResult r = tabulon(args, read_file(std::string(GLYPHORA_DATA_DIR) + "/" + file));
     EXPECT_EQ(r.code, 0) << file;
     EXPECT_EQ(r.err, "") << file;
-    std::string logical;
-    for (char c : r.out)
-        if (c != '\r') logical += c;
-    return logical;
+    return logical(r.out);
 }
 
 std::string key_text(const std::string& dict, int index) {
     const int width = std::uint8_t(dict[1]);
-    const std::string slot = dict.substr(16 + std::size_t(index) * width, width);
-    return slot.substr(0, slot.find('\0'));
+    return ::key_text(dict.substr(16 + std::size_t(index) * width, width));
 }
 
 TEST(SampleTables, PinyinGb) {

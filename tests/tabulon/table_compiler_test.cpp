@@ -1,9 +1,9 @@
-#include "table_compiler.h"
+#include "tabulon/table_compiler.h"
 
 #include <gtest/gtest.h>
 
-#include "char_codes.h"
-#include "tabulon_test_support.h"
+#include "common/char_codes.h"
+#include "tests/tabulon/tabulon_test_support.h"
 
 namespace {
 
@@ -68,13 +68,13 @@ TEST(TableCompiler, DictionariesByteForByte) {
          {{0, bytes("z\0\xB0\xA1", 4)}}, ""},
     };
     for (const auto& c : cases) {
-        ExpectedDict want(1, c.args == std::vector<std::string>{"-k8"} ? 8 : 4);
+        DictionaryBytes want(1, c.args == std::vector<std::string>{"-k8"} ? 8 : 4);
         for (const auto& [index, key] : c.slots) want.slot(index, key);
         if (c.table.find("BEGINPREVIEW\n") == 0) want.preview(c.preview);
         const RunResult r = tabulon(c.args, c.table);
         EXPECT_EQ(r.code, 0) << c.name;
         EXPECT_EQ(r.err, "") << c.name;
-        EXPECT_EQ(r.out, stored(want.bytes)) << c.name;
+        EXPECT_EQ(r.out, want.stored()) << c.name;
     }
 }
 
@@ -89,7 +89,7 @@ TEST(TableCompiler, Big5Placement) {
         "f \xC8\xFE\n"   // ETen: passed over; HK: slot 5808
         "g \xC6\x7F\xC7\x3F\n"  // no real trail byte: passed over in both
         "h \xA4\x3F\n";  // below the range
-    ExpectedDict eten(2, 4), hk(2, 4);
+    DictionaryBytes eten(2, 4), hk(2, 4);
     eten.slot(0, bytes("a\0\xA4\x40", 4));
     eten.slot(13093, bytes("b\0\xF9\xFE", 4));
     eten.slot(12685, bytes("c\0\xF7\x7E", 4));
@@ -98,18 +98,18 @@ TEST(TableCompiler, Big5Placement) {
     hk.slot(13093, bytes("c\0\xF7\x7E", 4));
     hk.slot(5401, bytes("e\0\xC6\xA1", 4));
     hk.slot(5808, bytes("f\0\xC8\xFE", 4));
-    EXPECT_EQ(tabulon({"-mb"}, table).out, stored(eten.bytes));
-    EXPECT_EQ(tabulon({"-mh"}, table).out, stored(hk.bytes));
+    EXPECT_EQ(tabulon({"-mb"}, table).out, eten.stored());
+    EXPECT_EQ(tabulon({"-mh"}, table).out, hk.stored());
 }
 
 // ETen codes 0xC6A1..0xC8FE would land on the slots of level-1 characters
 // 0xC3E0..0xC67E; they must leave those keys alone.
 TEST(TableCompiler, EtenKeepsLevelOneKeysAgainstGapCodes) {
     const RunResult r = tabulon({"-mb"}, "BEGINDICTIONARY\nkeep \xC3\xE0\xC6\x7E\nlose \xC6\xA1\xC8\xFE\n");
-    ExpectedDict want(2, 4);
+    DictionaryBytes want(2, 4);
     want.slot(4993, "keep");
     want.slot(5400, "keep");
-    EXPECT_EQ(r.out, stored(want.bytes));
+    EXPECT_EQ(r.out, want.stored());
 }
 
 TEST(TableCompiler, LongLineIsReadWhole) {
@@ -121,10 +121,10 @@ TEST(TableCompiler, LongLineIsReadWhole) {
     }
     table += "\nnext " + gb1 + "\n";
     ASSERT_GT(table.size(), 1400u);
-    ExpectedDict want(1, 4);
+    DictionaryBytes want(1, 4);
     for (int i = 0; i < 700; ++i) want.slot(i, bytes("py\0\xB0", 4));
     want.slot(1, bytes("next", 4));
-    EXPECT_EQ(tabulon({"-mg"}, table).out, stored(want.bytes));
+    EXPECT_EQ(tabulon({"-mg"}, table).out, want.stored());
 }
 
 struct FailureCase {
@@ -198,9 +198,9 @@ TEST(TableCompiler, StorableCornersStillCompile) {
     EXPECT_EQ(r.err, "");
     // \012 is a 0x0A, which the stored form keeps as 0x0D 0x0A.
     const RunResult nl = tabulon({"-mg"}, "BEGINDICTIONARY\n\\012 " + gb0 + "\n");
-    ExpectedDict want(1, 4);
+    DictionaryBytes want(1, 4);
     want.slot(0, bytes("\n\0" "12", 4));
-    EXPECT_EQ(nl.out, stored(want.bytes));
+    EXPECT_EQ(nl.out, want.stored());
 }
 
 TEST(TableCompiler, PreviewCapDropsAndWarns) {

@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "options.h"
-#include "tabulon_test_support.h"
+#include "tabulon/options.h"
+#include "tests/tabulon/tabulon_test_support.h"
 
 namespace {
 
@@ -12,16 +12,16 @@ TEST(TabulonProcess, CompilesFromStdinToStdout) {
     const RunResult r = run_child(TABULON_PATH, {"-mg"}, "BEGINDICTIONARY\r\nab \xB0\xA1\r\n");
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "");
-    ExpectedDict want(1, 4);
+    DictionaryBytes want(1, 4);
     want.slot(0, bytes("ab\0\xB0", 4));
-    EXPECT_EQ(r.out, stored(want.bytes));
+    EXPECT_EQ(r.out, want.stored());
 }
 
 TEST(TabulonProcess, UsageAndErrorsOnStderr) {
     const RunResult usage = run_child(TABULON_PATH, {}, "");
     EXPECT_EQ(usage.code, 1);
     EXPECT_EQ(usage.out, "");
-    EXPECT_EQ(usage.err, stored(glyphora::tabulon::usage_text()));
+    EXPECT_EQ(usage.err, crlf(glyphora::tabulon::usage_text()));
     const RunResult bad = run_child(TABULON_PATH, {"-mg"}, "BEGINDICTIONARY\nab");
     EXPECT_EQ(bad.code, 2);
     EXPECT_EQ(bad.out, "");

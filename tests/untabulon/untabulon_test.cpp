@@ -1,28 +1,22 @@
-#include "untabulon.h"
+#include "untabulon/untabulon.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <random>
 #include <unistd.h>
 
-#include "char_codes.h"
-#include "options.h"
-#include "run_program.h"
-#include "test_bytes.h"
-#include "table_writer.h"
-#include "tabulon.h"
+#include "common/char_codes.h"
+#include "common/key_escape.h"
+#include "untabulon/options.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_bytes.h"
+#include "untabulon/table_writer.h"
+#include "tabulon/tabulon.h"
 
 namespace {
 
-using glyphora::untabulon::escaped_key;
-using glyphora::untabulon::Section;
-
-std::string logical(const std::string& stored) {
-    std::string out;
-    for (char c : stored)
-        if (c != '\r') out += c;
-    return out;
-}
+using glyphora::escaped_key;
+using glyphora::TableSection;
 
 RunResult untabulon(const std::vector<std::string>& args, const std::string& input, const Env& env = {}) {
     return run_in_process(glyphora::untabulon::run_untabulon, args, input, env);
@@ -51,8 +45,6 @@ std::vector<std::string> rebuild_args(const std::string& table) {
     return args;
 }
 
-std::string key_text(const std::string& field) { return field.substr(0, field.find('\0')); }
-
 // Same header fields, same key text in every slot and record, same codes.
 void expect_same_keys(const std::string& a_stored, const std::string& b_stored, const std::string& what) {
     const std::string a = logical(a_stored), b = logical(b_stored);
@@ -79,29 +71,6 @@ void round_trip(const std::string& dict, bool hk, const std::string& what) {
     const RunResult again = tabulon(args, table.out);
     ASSERT_EQ(again.code, 0) << what << again.err;
     expect_same_keys(dict, again.out, what);
-}
-
-TEST(Untabulon, EscapedKeys) {
-    const struct {
-        std::string key;
-        Section section;
-        std::optional<std::string> written;
-    } cases[] = {
-        {"abc", Section::dictionary, "abc"},
-        {"", Section::dictionary, ""},
-        {"a b", Section::dictionary, "a\\040b"},
-        {"\t\x01\n", Section::dictionary, "\\011\\001\\012"},
-        {"#a#", Section::dictionary, "\\#a#"},
-        {"*a", Section::preview, "\\*a"},
-        {"a\\2", Section::dictionary, "a\\\\2"},
-        {"\x7F", Section::dictionary, "\\177"},
-        {" 5", Section::dictionary, "\\0405"},
-        {"BEGINDICTIONARY", Section::preview, "\\BEGINDICTIONARY"},
-        {"BEGINDICTIONARY", Section::dictionary, "BEGINDICTIONARY"},
-        {"BEGINPREVIEW", Section::preview, "BEGINPREVIEW"},
-        {"a\xB0", Section::dictionary, std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(escaped_key(c.key, c.section), c.written) << c.key;
 }
 
 TEST(Untabulon, SampleTablesRoundTrip) {
@@ -143,7 +112,7 @@ TEST(Untabulon, HeaderComments) {
         h.base = 1;
         h.max_key_len = 4;
         h.wildkey = s.wildkey;
-        EXPECT_EQ(glyphora::untabulon::rebuild_command(h, false), std::string("tabulon -mg -k4 ") + s.arg);
+        EXPECT_EQ(glyphora::untabulon::rebuild_command(h, glyphora::gb2312_set), std::string("tabulon -mg -k4 ") + s.arg);
     }
 }
 
@@ -171,7 +140,7 @@ TEST(Untabulon, DictionaryKeysWrittenAsEscaped) {
         ASSERT_EQ(r.code, 0) << r.err;
         const std::string table = logical(r.out);
         for (const auto& [index, key] : keys) {
-            const std::string line = "\n" + *escaped_key(key, Section::dictionary) + " " + gb(index) + "\n";
+            const std::string line = "\n" + *escaped_key(key, TableSection::dictionary) + " " + gb(index) + "\n";
             EXPECT_NE(table.find(line), std::string::npos) << width << " key " << testing::PrintToString(key);
         }
     }

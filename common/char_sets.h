@@ -1,0 +1,88 @@
+// The three character sets a dictionary can be written in, each as one
+// value with the same contract: its slots, the index of a byte pair and the
+// pair of an index, what the table compiler accepts and where it puts it.
+// A program picks its set once, from its mode or from a dictionary header
+// and an order for Big5 level 2, and asks the set from then on.
+//
+// GB 2312 is the GB order of char_codes.h (72 rows of 94 cells from
+// 0xB0A1). Big5 ETen and Big5 HK share level 1 and differ in level 2.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "common/char_codes.h"
+
+namespace glyphora {
+
+enum class CharSetId : std::uint8_t { gb2312, big5_eten, big5_hk };
+
+// A run of characters that a dictionary keeps as one slot table, and that
+// key lookups answer one after the other: all of GB, or a level of Big5.
+struct CharLevel {
+    int first = 0;  // CharIndex of its first character
+    int count = 0;
+};
+
+struct CharSet {
+    CharSetId id;
+    EncodingBase base;  // what a dictionary header records
+    Big5Layout layout;  // order of Big5 level 2; eten for GB
+    int slot_count;     // characters 0..slot_count-1
+    int level_count;    // 1 for GB, 2 for Big5
+    CharLevel levels[2];
+};
+
+inline constexpr CharSet gb2312_set{CharSetId::gb2312, EncodingBase::gb, Big5Layout::eten, gb_slot_count, 1,
+                                    {{0, gb_slot_count}, {}}};
+inline constexpr CharSet big5_eten_set{CharSetId::big5_eten, EncodingBase::big5, Big5Layout::eten, big5_slot_count, 2,
+                                       {{0, big5_level1_count}, {big5_level1_count, big5_level2_count}}};
+inline constexpr CharSet big5_hk_set{CharSetId::big5_hk, EncodingBase::big5, Big5Layout::hk, big5_slot_count, 2,
+                                     {{0, big5_level1_count}, {big5_level1_count, big5_level2_count}}};
+
+const CharSet& char_set(CharSetId id);
+
+// The set of a base (Big5 level 2 in the given order), none for a base byte
+// that is neither GB (1) nor Big5 (2).
+std::optional<CharSetId> char_set_of_base(std::uint8_t base, Big5Layout big5_layout);
+
+inline bool is_big5(const CharSet& set) { return set.base == EncodingBase::big5; }
+
+// The index the set's numbering gives a pair, for any two bytes: outside
+// 0..slot_count-1, or another character's, when the pair is no character.
+inline CharIndex index_of(const CharSet& set, std::uint8_t lead, std::uint8_t trail) {
+    return is_big5(set) ? big5_index(lead, trail, set.layout) : gb_index(lead, trail);
+}
+
+// The pair of a character, index in 0..slot_count-1.
+inline BytePair bytes_of(const CharSet& set, CharIndex index) {
+    return is_big5(set) ? big5_bytes(index, set.layout) : gb_bytes(index);
+}
+
+// True for an ETen Big5 code between level 1 and level 2 (0xC67F..0xC93F).
+inline bool eten_gap_code(std::uint8_t lead, std::uint8_t trail) {
+    const int code = lead * 256 + trail;
+    return code >= 0xC67F && code <= 0xC93F;
+}
+
+// The character a pair names when read as text, or -1: its index when that
+// is a character of the set; ETen codes between level 1 and level 2 name
+// none. Inline: the conversion loops call it once a character.
+inline int character_of(const CharSet& set, std::uint8_t lead, std::uint8_t trail) {
+    if (set.id == CharSetId::big5_eten && eten_gap_code(lead, trail)) return -1;
+    const int index = index_of(set, lead, trail);
+    return index >= 0 && index < set.slot_count ? index : -1;
+}
+
+// Whether the table compiler takes a pair of an input table as a character
+// of the set. GB: lead 0xB0 and above, trail 0xA1 and above. Big5: codes
+// 0xA440..0xF9FE, any trail; of the codes between ETen level 1 and level 2
+// only the HK set takes those with a real trail byte, which are its first
+// level-2 rows.
+bool table_accepts(const CharSet& set, std::uint8_t lead, std::uint8_t trail);
+
+// The slot the table compiler gives an accepted pair, or -1 when its index
+// lies past the set (GB leads 0xF8 and above, HK codes from 0xF77F).
+int table_slot(const CharSet& set, std::uint8_t lead, std::uint8_t trail);
+
+}  // namespace glyphora
