@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "common/char_codes.h"
+#include "common/dictionary_file.h"
 #include "lexitor/dictionary.h"
 #include "lexitor/lookups.h"
 #include "lexitor/output_line.h"
@@ -243,6 +244,21 @@ void BM_DecompileFullBig5Dictionary(benchmark::State& state) {
     ::close(null);
 }
 BENCHMARK(BM_DecompileFullBig5Dictionary)->Unit(benchmark::kMicrosecond);
+
+// The key order of every character of a fully keyed Big5 dictionary, the
+// sort that the decompiler and the key index of lexitor share.
+void BM_KeyOrderFullBig5(benchmark::State& state) {
+    const int table = memory_file(full_big5_table());
+    const int dic = memory_file("");
+    tabulon::run_tabulon({"-mb", "-k5"}, nullptr, table, dic, 2);
+    ::lseek(dic, 0, SEEK_SET);
+    TextReader in = make_reader(dic);
+    const DictionaryImage image = read_dictionary(in, Big5Layout::eten);
+    for (auto _ : state) benchmark::DoNotOptimize(key_order(image, {0, big5_slot_count}).data());
+    ::close(table);
+    ::close(dic);
+}
+BENCHMARK(BM_KeyOrderFullBig5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

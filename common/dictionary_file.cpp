@@ -1,7 +1,7 @@
 #include "common/dictionary_file.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cassert>
 
 #include "common/text_stream.h"
 
@@ -56,11 +56,54 @@ DictionaryImage read_dictionary(TextReader& in, Big5Layout big5_layout) {
     return image;
 }
 
+namespace {
+
+// A key text of at most 8 bytes as one number: its bytes big-endian, padded
+// with zeros.
+std::uint64_t packed_key(std::string_view key) {
+    std::uint64_t n = 0;
+    for (std::size_t i = 0; i < 8; ++i) n = n << 8 | (i < key.size() ? static_cast<std::uint8_t>(key[i]) : 0u);
+    return n;
+}
+
+}  // namespace
+
 std::vector<std::uint16_t> key_order(const DictionaryImage& image, CharLevel level) {
-    std::vector<std::uint16_t> order(static_cast<std::size_t>(level.count));
-    std::iota(order.begin(), order.end(), static_cast<std::uint16_t>(level.first));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint16_t a, std::uint16_t b) { return slot_key(image, a) < slot_key(image, b); });
+    std::vector<std::uint16_t> order;
+    order.reserve(static_cast<std::size_t>(level.count));
+    // Characters without a key need no sorting: they come first, in index
+    // order, and most dictionaries key a small part of their set. The others
+    // are sorted by a value of their key text; the index breaks ties, so
+    // equal keys keep index order.
+    const auto sort_keyed = [&](auto value_of) {
+        std::vector<std::pair<decltype(value_of(std::string_view())), std::uint16_t>> keyed;
+        for (int c = level.first; c < level.first + level.count; ++c) {
+            const std::string_view text = slot_key(image, c);
+            if (text.empty()) {
+                order.push_back(static_cast<std::uint16_t>(c));
+            } else {
+                keyed.emplace_back(value_of(text), static_cast<std::uint16_t>(c));
+            }
+        }
+        std::sort(keyed.begin(), keyed.end());
+        for (const auto& key : keyed) order.push_back(key.second);
+    };
+    if (image.header.max_key_len <= 8) {
+        // The code converter builds this order at every start-up, and
+        // numbers sort in about half the time of texts (micro_bench:
+        // BM_LoadDictionary, BM_KeyOrderFullBig5). It relies on key bytes
+        // never being 0, as a key ends at its first NUL: the packed numbers
+        // then order as the key texts do, a key before the longer keys it
+        // begins.
+        sort_keyed([](std::string_view text) {
+            assert(text.size() <= 8 && text.find('\0') == std::string_view::npos);
+            return packed_key(text);
+        });
+    } else {
+        // Wider keys (only a damaged header gives them) are compared as
+        // texts, byte by byte as unsigned bytes.
+        sort_keyed([](std::string_view text) { return text; });
+    }
     return order;
 }
 

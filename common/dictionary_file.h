@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -51,8 +50,9 @@ DictionaryImage read_dictionary(TextReader& in, Big5Layout big5_layout);
 
 // Key text of a slot: its bytes up to the first NUL, or the whole slot.
 inline std::size_t key_text_length(const char* slot, std::size_t width) {
-    const void* nul = std::memchr(slot, 0, width);
-    return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - slot) : width;
+    std::size_t n = 0;
+    while (n < width && slot[n] != '\0') ++n;
+    return n;
 }
 
 inline std::string_view key_text(const char* slot, std::size_t width) { return {slot, key_text_length(slot, width)}; }

@@ -42,11 +42,17 @@ void unescape_key(char* key, long line_number) {
     *w = '\0';
 }
 
+bool escapable_key(std::string_view key) {
+    for (const char c : key)
+        if (static_cast<std::uint8_t>(c) >= 0x80) return false;
+    return true;
+}
+
 std::optional<std::string> escaped_key(std::string_view key, TableSection section) {
+    if (!escapable_key(key)) return std::nullopt;
     std::string out;
     for (std::size_t i = 0; i < key.size(); ++i) {
         const auto b = static_cast<std::uint8_t>(key[i]);
-        if (b >= 0x80) return std::nullopt;
         if (b <= 0x20 || b == 0x7F) {
             const char octal[4] = {'\\', static_cast<char>('0' + b / 64), static_cast<char>('0' + b / 8 % 8),
                                    static_cast<char>('0' + b % 8)};

@@ -29,4 +29,7 @@ void unescape_key(char* key, long line_number);
 // written as nothing (the line then begins with the space that ends it).
 std::optional<std::string> escaped_key(std::string_view key, TableSection section);
 
+// Whether escaped_key can write the key: no byte of 0x80 or above.
+bool escapable_key(std::string_view key);
+
 }  // namespace glyphora

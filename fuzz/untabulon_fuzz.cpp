@@ -21,16 +21,16 @@ std::string read_back(int fd) {
     return all;
 }
 
-glyphora::DictionaryImage image_of(const std::string& stored) {
+glyphora::DictionaryImage image_of(const std::string& stored, glyphora::Big5Layout layout) {
     const int fd = fuzz::memory_stream(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size());
-    glyphora::TextReader in = glyphora::make_direct_reader(fd);
-    glyphora::DictionaryImage image = glyphora::read_dictionary(in, true);
+    glyphora::TextReader in = glyphora::make_reader(fd);
+    glyphora::DictionaryImage image = glyphora::read_dictionary(in, layout);
     ::close(fd);
     return image;
 }
 
-std::string_view key_text(const std::vector<char>& block, std::size_t offset, std::size_t width) {
-    return {&block[offset], glyphora::key_text_length(&block[offset], width)};
+std::string_view key_at(const std::vector<char>& block, std::size_t offset, std::size_t width) {
+    return glyphora::key_text(&block[offset], width);
 }
 
 }  // namespace
@@ -49,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::close(err);
     if (code != 0 || !warnings.empty()) return 0;
 
+    const glyphora::Big5Layout layout = hk ? glyphora::Big5Layout::hk : glyphora::Big5Layout::eten;
     const glyphora::DictionaryImage original =
-        image_of(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+        image_of(std::string(reinterpret_cast<const char*>(data + 1), size - 1), layout);
     const glyphora::DicHeader& h = original.header;
     const std::string mode = h.base == 1 ? "-mg" : hk ? "-mh" : "-mb";
     std::string wild = "-w";
@@ -66,20 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::close(terr);
     if (tcode != 0 || !tmessages.empty()) return 0;  // e.g. a preview section beyond the compiler's cap
 
-    const glyphora::DictionaryImage again = image_of(rebuilt);
+    const glyphora::DictionaryImage again = image_of(rebuilt, layout);
     const std::size_t width = h.max_key_len;
     if (again.header.base != h.base || again.header.max_key_len != h.max_key_len ||
         again.header.wildkey != h.wildkey || again.header.preview_len != h.preview_len) {
         std::abort();
     }
-    for (const auto& [a, b] : {std::pair{&original.table1, &again.table1}, std::pair{&original.table2, &again.table2}}) {
-        if (a->size() != b->size()) std::abort();
-        for (std::size_t off = 0; off < a->size(); off += width)
-            if (key_text(*a, off, width) != key_text(*b, off, width)) std::abort();
-    }
+    if (original.slots.size() != again.slots.size()) std::abort();
+    for (std::size_t off = 0; off < original.slots.size(); off += width)
+        if (key_at(original.slots, off, width) != key_at(again.slots, off, width)) std::abort();
     for (std::size_t off = 0; off < h.preview_len; off += width + 2) {
-        if (key_text(original.dic_pre, off, width) != key_text(again.dic_pre, off, width)) std::abort();
-        if (std::memcmp(&original.dic_pre[off + width], &again.dic_pre[off + width], 2) != 0) std::abort();
+        if (key_at(original.preview, off, width) != key_at(again.preview, off, width)) std::abort();
+        if (std::memcmp(&original.preview[off + width], &again.preview[off + width], 2) != 0) std::abort();
     }
     return 0;
 }

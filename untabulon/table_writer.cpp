@@ -20,8 +20,6 @@ std::string hex_code(std::uint8_t lead, std::uint8_t trail) {
 
 std::string hex_code(BytePair b) { return hex_code(b.lead, b.trail); }
 
-bool writable_key(std::string_view key) { return escaped_key(key, TableSection::dictionary).has_value(); }
-
 // One preview record: its key text and its character's code as stored.
 struct PreviewEntry {
     std::string_view key;
@@ -40,12 +38,12 @@ std::string head_comments(const DictionaryImage& image, const CharSet& set, cons
     int keyed = 0;
     for (const std::uint16_t c : order) {
         const std::string_view key = slot_key(image, c);
-        if (!key.empty() && writable_key(key)) ++keyed;
+        if (!key.empty() && escapable_key(key)) ++keyed;
     }
     int records = 0;
     for (std::size_t r = 0; r < preview_count(h); ++r) {
         const PreviewEntry e = preview_entry(image, r);
-        if (writable_key(e.key) && table_accepts(set, e.lead, e.trail)) ++records;
+        if (escapable_key(e.key) && table_accepts(set, e.lead, e.trail)) ++records;
     }
 
     std::string head = "# Input table written by untabulon from a ";
@@ -96,23 +94,23 @@ void write_dictionary(const DictionaryImage& image, const CharSet& set, const st
         const std::string_view key = slot_key(image, order[first]);
         std::size_t last = first + 1;
         while (last < order.size() && slot_key(image, order[last]) == key) ++last;
-        if (!key.empty()) {
-            const std::optional<std::string> escaped = escaped_key(key, TableSection::dictionary);
-            if (escaped) {
-                line = *escaped + " ";
-                for (std::size_t i = first; i < last; ++i) {
-                    const BytePair b = bytes_of(set, static_cast<CharIndex>(order[i]));
-                    line += char(b.lead);
-                    line += char(b.trail);
-                }
-                line += '\n';
-                write_text(out, line);
-            } else {
-                for (std::size_t i = first; i < last; ++i) {
-                    write_message(err_fd, "Warning: the key of character " +
-                                              hex_code(bytes_of(set, static_cast<CharIndex>(order[i]))) +
-                                              " holds a byte of 0x80 or above; left out\n");
-                }
+        const std::optional<std::string> escaped =
+            key.empty() ? std::nullopt : escaped_key(key, TableSection::dictionary);
+        if (escaped) {
+            line = *escaped;
+            line += ' ';
+            for (std::size_t i = first; i < last; ++i) {
+                const BytePair b = bytes_of(set, static_cast<CharIndex>(order[i]));
+                line += static_cast<char>(b.lead);
+                line += static_cast<char>(b.trail);
+            }
+            line += '\n';
+            write_text(out, line);
+        } else if (!key.empty()) {
+            for (std::size_t i = first; i < last; ++i) {
+                write_message(err_fd, "Warning: the key of character " +
+                                          hex_code(bytes_of(set, static_cast<CharIndex>(order[i]))) +
+                                          " holds a byte of 0x80 or above; left out\n");
             }
         }
         first = last;

@@ -78,32 +78,39 @@ TEST(DictionaryFile, ReadsSlotsAndPreview) {
 
 // Key order: by key text, bytes compared unsigned, a key before the longer
 // keys it begins, bytes behind a NUL not the key's; equal keys and empty
-// ones (first) in index order; only the level's characters.
+// ones (first) in index order; only the level's characters. Widths up to 8
+// sort packed numbers, wider ones texts: both give the same order.
 TEST(DictionaryFile, KeyOrder) {
-    DictionaryImage image;
-    image.header.max_key_len = 4;
-    image.set = CharSetId::big5_eten;
-    image.slots.assign(big5_slot_count * 4, '\0');
-    const auto put = [&](int index, const std::string& key) {
-        std::copy(key.begin(), key.end(), image.slots.begin() + index * 4);
-    };
-    put(0, "b");
-    put(1, "ab");
-    put(2, std::string("a\0zz", 4));
-    put(3, "\x7F");
-    put(4, "a");
-    put(5, "abcd");
-    put(5401, "a");
-    const std::vector<std::uint16_t> level1 = key_order(image, big5_eten_set.levels[0]);
-    ASSERT_EQ(level1.size(), std::size_t(big5_level1_count));
-    // The 5395 characters without a key first, in index order: 6, 7, ...
-    EXPECT_EQ(level1[0], 6);
-    EXPECT_EQ(level1[5394], 5400);
-    EXPECT_EQ(std::vector<std::uint16_t>(level1.end() - 6, level1.end()), (std::vector<std::uint16_t>{2, 4, 1, 5, 0, 3}));
-    const std::vector<std::uint16_t> level2 = key_order(image, big5_eten_set.levels[1]);
-    ASSERT_EQ(level2.size(), std::size_t(big5_level2_count));
-    EXPECT_EQ(level2.back(), 5401);
-    EXPECT_EQ(level2.front(), 5402);
+    for (const std::size_t width : {4, 8, 9}) {
+        DictionaryImage image;
+        image.header.max_key_len = static_cast<std::uint8_t>(width);
+        image.set = CharSetId::big5_eten;
+        image.slots.assign(big5_slot_count * width, '\0');
+        const auto put = [&](int index, const std::string& key) {
+            std::copy(key.begin(), key.end(), image.slots.begin() + index * static_cast<std::ptrdiff_t>(width));
+        };
+        put(0, "b");
+        put(1, "ab");
+        put(2, std::string("a\0zz", 4));
+        put(3, "\x7F\x80");
+        put(4, "a");
+        put(5, "abcd");
+        put(6, "\x7F");
+        put(7, "ab");
+        put(5401, "a");
+        const std::vector<std::uint16_t> level1 = key_order(image, big5_eten_set.levels[0]);
+        ASSERT_EQ(level1.size(), std::size_t(big5_level1_count));
+        // The 5393 characters without a key first, in index order: 8 to 5400.
+        EXPECT_EQ(level1[0], 8) << width;
+        EXPECT_EQ(level1[5392], 5400) << width;
+        EXPECT_EQ(std::vector<std::uint16_t>(level1.end() - 8, level1.end()),
+                  (std::vector<std::uint16_t>{2, 4, 1, 7, 5, 0, 6, 3}))
+            << width;
+        const std::vector<std::uint16_t> level2 = key_order(image, big5_eten_set.levels[1]);
+        ASSERT_EQ(level2.size(), std::size_t(big5_level2_count));
+        EXPECT_EQ(level2.back(), 5401) << width;
+        EXPECT_EQ(level2.front(), 5402) << width;
+    }
 }
 
 }  // namespace
