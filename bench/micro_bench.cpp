@@ -11,12 +11,12 @@
 
 #include "common/char_codes.h"
 #include "common/dictionary_file.h"
+#include "common/text_stream.h"
 #include "lexitor/dictionary.h"
 #include "lexitor/lookups.h"
 #include "lexitor/output_line.h"
 #include "lexitor/scanners.h"
 #include "tabulon/tabulon.h"
-#include "common/text_stream.h"
 #include "untabulon/untabulon.h"
 
 using namespace glyphora;
@@ -97,8 +97,7 @@ void BM_NextToken(benchmark::State& state) {
     switch (mode) {
     case Mode::dictionary: line = "zh zhi zhong ab aaa abc k w qq "; break;
     case Mode::quwei: line = "1601 1602 8794 5448 2590 4327 "; break;
-    default:
-        line = hz ? "~{0!0\"VP9z~} ~{7V~}" : gb_text(60).substr(0, 60);
+    default: line = hz ? "~{0!0\"VP9z~} ~{7V~}" : gb_text(60).substr(0, 60);
     }
     while (line.size() < 4000) line += line;
     line += "\n";
@@ -127,10 +126,12 @@ void BM_PutCandidate(benchmark::State& state) {
     TextWriter out = make_writer(fd);
     OutputLine line;
     prepare_output_line(
-        line, out, gb2312_set, false, [](const void*, CharIndex) { return std::string_view("1601", 4); }, nullptr, true);
+        line, out, gb2312_set, false, [](const void*, CharIndex) { return std::string_view("1601", 4); }, nullptr,
+        true);
     const char digits[] = "1601";
     for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) put_candidate(line, 0, Mode::gb, Mode::quwei, "", static_cast<CharIndex>(i), {digits, 4});
+        for (int i = 0; i < 1000; ++i)
+            put_candidate(line, 0, Mode::gb, Mode::quwei, "", static_cast<CharIndex>(i), {digits, 4});
         end_line(line);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 1000);

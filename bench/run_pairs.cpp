@@ -92,8 +92,10 @@ int main(int argc, char** argv) {
         at[k][0] = times[k].front();
         at[k][1] = times[k][times[k].size() / 10];
         at[k][2] = times[k][times[k].size() / 2];
-        std::printf("%c: min %.3f  p10 %.3f  median %.3f ms   %s\n", 'A' + k, at[k][0], at[k][1], at[k][2], argv[2 + k]);
+        std::printf("%c: min %.3f  p10 %.3f  median %.3f ms   %s\n", 'A' + k, at[k][0], at[k][1], at[k][2],
+                    argv[2 + k]);
     }
-    std::printf("B/A: min %.2f  p10 %.2f  median %.2f\n", at[1][0] / at[0][0], at[1][1] / at[0][1], at[1][2] / at[0][2]);
+    std::printf("B/A: min %.2f  p10 %.2f  median %.2f\n", at[1][0] / at[0][0], at[1][1] / at[0][1],
+                at[1][2] / at[0][2]);
     return 0;
 }

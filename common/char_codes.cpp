@@ -27,9 +27,7 @@ namespace {
 
 // Cell of a trail byte within a 157-cell row: 0x40..0x7E are cells 0..62,
 // 0xA1..0xFE cells 63..156; other bytes take what the same formulas give.
-int row_cell(std::uint8_t trail) {
-    return trail < 0x80 ? trail - 0x40 : trail - 0x62;
-}
+int row_cell(std::uint8_t trail) { return trail < 0x80 ? trail - 0x40 : trail - 0x62; }
 
 }  // namespace
 

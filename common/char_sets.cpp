@@ -4,12 +4,9 @@ namespace glyphora {
 
 const CharSet& char_set(CharSetId id) {
     switch (id) {
-    case CharSetId::big5_eten:
-        return big5_eten_set;
-    case CharSetId::big5_hk:
-        return big5_hk_set;
-    case CharSetId::gb2312:
-        break;
+    case CharSetId::big5_eten: return big5_eten_set;
+    case CharSetId::big5_hk: return big5_hk_set;
+    case CharSetId::gb2312: break;
     }
     return gb2312_set;
 }

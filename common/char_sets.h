@@ -33,12 +33,30 @@ struct CharSet {
     CharLevel levels[2];
 };
 
-inline constexpr CharSet gb2312_set{CharSetId::gb2312, EncodingBase::gb, Big5Layout::eten, gb_slot_count, 1,
-                                    {{0, gb_slot_count}, {}}};
-inline constexpr CharSet big5_eten_set{CharSetId::big5_eten, EncodingBase::big5, Big5Layout::eten, big5_slot_count, 2,
-                                       {{0, big5_level1_count}, {big5_level1_count, big5_level2_count}}};
-inline constexpr CharSet big5_hk_set{CharSetId::big5_hk, EncodingBase::big5, Big5Layout::hk, big5_slot_count, 2,
-                                     {{0, big5_level1_count}, {big5_level1_count, big5_level2_count}}};
+inline constexpr CharSet gb2312_set{
+    .id = CharSetId::gb2312,
+    .base = EncodingBase::gb,
+    .layout = Big5Layout::eten,
+    .slot_count = gb_slot_count,
+    .level_count = 1,
+    .levels = {{0, gb_slot_count}, {}},
+};
+inline constexpr CharSet big5_eten_set{
+    .id = CharSetId::big5_eten,
+    .base = EncodingBase::big5,
+    .layout = Big5Layout::eten,
+    .slot_count = big5_slot_count,
+    .level_count = 2,
+    .levels = {{0, big5_level1_count}, {big5_level1_count, big5_level2_count}},
+};
+inline constexpr CharSet big5_hk_set{
+    .id = CharSetId::big5_hk,
+    .base = EncodingBase::big5,
+    .layout = Big5Layout::hk,
+    .slot_count = big5_slot_count,
+    .level_count = 2,
+    .levels = {{0, big5_level1_count}, {big5_level1_count, big5_level2_count}},
+};
 
 const CharSet& char_set(CharSetId id);
 

@@ -11,8 +11,7 @@ const char* env_value(const char* const* envp, std::string_view name) {
     if (envp == nullptr) return nullptr;
     for (; *envp != nullptr; ++envp) {
         std::string_view entry(*envp);
-        if (entry.size() > name.size() && entry.substr(0, name.size()) == name &&
-            entry[name.size()] == '=') {
+        if (entry.size() > name.size() && entry.substr(0, name.size()) == name && entry[name.size()] == '=') {
             return *envp + name.size() + 1;
         }
     }

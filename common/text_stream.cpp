@@ -1,7 +1,7 @@
 #include "common/text_stream.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 

@@ -29,11 +29,11 @@ struct ByteBuffer {
 
 struct TextReader {
     int fd = -1;
-    ByteBuffer buf;         // logical bytes, the rule already applied
-    std::size_t pos = 0;    // first unread byte of buf
-    std::size_t end = 0;    // one past the last logical byte of buf
-    bool at_end = false;    // real end of file, a 0x1A, or a read error
-    int error = 0;          // errno of a failed read, 0 if none
+    ByteBuffer buf;       // logical bytes, the rule already applied
+    std::size_t pos = 0;  // first unread byte of buf
+    std::size_t end = 0;  // one past the last logical byte of buf
+    bool at_end = false;  // real end of file, a 0x1A, or a read error
+    int error = 0;        // errno of a failed read, 0 if none
 };
 
 TextReader make_reader(int fd);

@@ -24,18 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::uint8_t input[] = "BEGINDICTIONARY\nab \xB0\xA1\xB0\xA2 1601\n\xB0\xA1\xB0\xA2~{0!~}\n";
     const std::vector<std::string> env{"HZINPUTDIR=" + dir, "SOURCE_DATE_EPOCH=0"};
     switch (data[0] % 4) {
-    case 0:
-        fuzz::run_on(glyphora::tabulon::run_tabulon, args, env, input, sizeof input - 1);
-        break;
-    case 1:
-        fuzz::run_on(glyphora::lexitor::run_lexitor, args, env, input, sizeof input - 1);
-        break;
-    case 2:
-        fuzz::run_on(glyphora::phrasor::run_phrasor, args, env, input, sizeof input - 1);
-        break;
-    default:
-        fuzz::run_on(glyphora::untabulon::run_untabulon, args, env, input, sizeof input - 1);
-        break;
+    case 0: fuzz::run_on(glyphora::tabulon::run_tabulon, args, env, input, sizeof input - 1); break;
+    case 1: fuzz::run_on(glyphora::lexitor::run_lexitor, args, env, input, sizeof input - 1); break;
+    case 2: fuzz::run_on(glyphora::phrasor::run_phrasor, args, env, input, sizeof input - 1); break;
+    default: fuzz::run_on(glyphora::untabulon::run_untabulon, args, env, input, sizeof input - 1); break;
     }
     return 0;
 }

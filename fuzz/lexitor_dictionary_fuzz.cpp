@@ -24,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const char* const outputs[] = {"-og", "-oin.dic", "-oother.dic", "-ow", "-oq", "-ob"};
     std::vector<std::string> args{"-iin.dic", outputs[data[0] % 6]};
     if (data[0] & 0x80) args.push_back("-h");
-    fuzz::run_on(glyphora::lexitor::run_lexitor, args, {"HZINPUTDIR=" + dir}, data + 3 + dict_len,
-                 size - 3 - dict_len);
+    fuzz::run_on(glyphora::lexitor::run_lexitor, args, {"HZINPUTDIR=" + dir}, data + 3 + dict_len, size - 3 - dict_len);
     return 0;
 }

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "common/fatal.h"
-#include "fuzz/fuzz_support.h"
 #include "common/key_escape.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<char> key(data, data + size);

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "common/dictionary_file.h"
+#include "common/text_stream.h"
 #include "fuzz/fuzz_support.h"
 #include "tabulon/tabulon.h"
-#include "common/text_stream.h"
 #include "untabulon/untabulon.h"
 
 namespace {
@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int in = fuzz::memory_stream(data + 1, size - 1);
     const int out = memfd_create("table", MFD_CLOEXEC);
     const int err = memfd_create("err", MFD_CLOEXEC);
-    const int code = glyphora::untabulon::run_untabulon(hk ? std::vector<std::string>{"-h"} : std::vector<std::string>{},
-                                                        nullptr, in, out, err);
+    const int code = glyphora::untabulon::run_untabulon(
+        hk ? std::vector<std::string>{"-h"} : std::vector<std::string>{}, nullptr, in, out, err);
     const std::string table = read_back(out), warnings = read_back(err);
     ::close(in);
     ::close(out);
@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int tin = fuzz::memory_stream(reinterpret_cast<const std::uint8_t*>(table.data()), table.size());
     const int tout = memfd_create("dict", MFD_CLOEXEC);
     const int terr = memfd_create("err", MFD_CLOEXEC);
-    const int tcode = glyphora::tabulon::run_tabulon({mode, "-k" + std::to_string(h.max_key_len), wild}, nullptr, tin,
-                                                     tout, terr);
+    const int tcode =
+        glyphora::tabulon::run_tabulon({mode, "-k" + std::to_string(h.max_key_len), wild}, nullptr, tin, tout, terr);
     const std::string rebuilt = read_back(tout), tmessages = read_back(terr);
     ::close(tin);
     ::close(tout);
@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const glyphora::DictionaryImage again = image_of(rebuilt, layout);
     const std::size_t width = h.max_key_len;
-    if (again.header.base != h.base || again.header.max_key_len != h.max_key_len ||
-        again.header.wildkey != h.wildkey || again.header.preview_len != h.preview_len) {
+    if (again.header.base != h.base || again.header.max_key_len != h.max_key_len || again.header.wildkey != h.wildkey ||
+        again.header.preview_len != h.preview_len) {
         std::abort();
     }
     if (original.slots.size() != again.slots.size()) std::abort();

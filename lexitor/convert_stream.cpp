@@ -113,7 +113,8 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
                 // Entries are whole unless a dictionary key is too long for
                 // them; QuWei digits always fit.
                 std::string_view code;
-                if (!ctx.line.entries_whole && out_mode == Mode::dictionary) code = key_of(output, static_cast<CharIndex>(c));
+                if (!ctx.line.entries_whole && out_mode == Mode::dictionary)
+                    code = key_of(output, static_cast<CharIndex>(c));
                 put_candidate(ctx.line, 0, in_mode, out_mode, token, static_cast<CharIndex>(c), code);
                 continue;
             }
@@ -136,12 +137,9 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
 
 void convert_stream(LexitorContext& ctx, TextReader& in) {
     switch (*ctx.options.in_mode) {
-    case Mode::dictionary:
-        return convert_lines<Mode::dictionary>(ctx, in);
-    case Mode::gb:
-        return convert_lines<Mode::gb>(ctx, in);
-    case Mode::big5:
-        return convert_lines<Mode::big5>(ctx, in);
+    case Mode::dictionary: return convert_lines<Mode::dictionary>(ctx, in);
+    case Mode::gb: return convert_lines<Mode::gb>(ctx, in);
+    case Mode::big5: return convert_lines<Mode::big5>(ctx, in);
     case Mode::quwei:
     case Mode::wildkey:  // never an input mode
         break;

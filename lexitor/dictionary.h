@@ -32,8 +32,7 @@ inline const char* slot_of(const Dictionary& dict, int index) {
 // in the given order; ends the run with its message when the file is
 // missing, of an unknown base, or of width 0. Returns a warning for a file
 // that ends before its sizes are met (empty when it is whole).
-std::string load_dictionary(Dictionary& dict, const std::string& name, const char* const* envp,
-                            Big5Layout big5_layout);
+std::string load_dictionary(Dictionary& dict, const std::string& name, const char* const* envp, Big5Layout big5_layout);
 
 // The set a side without a dictionary file gets from its mode.
 void set_mode_base(Dictionary& dict, Mode mode, Big5Layout big5_layout);

@@ -22,9 +22,7 @@ struct LexitorContext {
     OutputLine line;
 };
 
-inline const Dictionary& output_side(const LexitorContext& ctx) {
-    return ctx.wildkey_view ? ctx.input : ctx.output;
-}
+inline const Dictionary& output_side(const LexitorContext& ctx) { return ctx.wildkey_view ? ctx.input : ctx.output; }
 
 // The direct conversion loop over the whole input.
 void convert_stream(LexitorContext& ctx, TextReader& in);

@@ -108,8 +108,8 @@ void scan_preview(const Dictionary& input, std::string_view token, CandidateList
     for (std::size_t offset = 0; offset < h.preview_len && list.count < preview_result_cap; offset += record) {
         const char* rec = &input.image.preview[offset];
         if (!wildkey_match(token, rec, width, h.wildkey)) continue;
-        const int c = character_of(*input.set, static_cast<std::uint8_t>(rec[width]),
-                                   static_cast<std::uint8_t>(rec[width + 1]));
+        const int c =
+            character_of(*input.set, static_cast<std::uint8_t>(rec[width]), static_cast<std::uint8_t>(rec[width + 1]));
         if (c >= 0) list.entries[list.count++] = static_cast<CharIndex>(c);
     }
 }

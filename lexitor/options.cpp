@@ -13,21 +13,14 @@ bool set_side(const std::string& arg, bool output, std::optional<Mode>& mode, st
         return true;
     }
     switch (arg.size() > 2 ? arg[2] : '\0') {
-    case 'g':
-        mode = Mode::gb;
-        return true;
-    case 'b':
-        mode = Mode::big5;
-        return true;
-    case 'q':
-        mode = Mode::quwei;
-        return true;
+    case 'g': mode = Mode::gb; return true;
+    case 'b': mode = Mode::big5; return true;
+    case 'q': mode = Mode::quwei; return true;
     case 'w':
         if (!output) return false;
         mode = Mode::wildkey;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

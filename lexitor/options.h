@@ -14,7 +14,7 @@ enum class Mode {
     dictionary,  // keys of a dictionary file
     gb,          // GB codes; HZ text with -h
     big5,
-    wildkey,     // output only: keys with wildcard and preview lookups
+    wildkey,  // output only: keys with wildcard and preview lookups
     quwei,
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 namespace glyphora::lexitor {
 
 void write_line(OutputLine& line) {
@@ -45,8 +44,8 @@ void prepare_output_line(OutputLine& line, TextWriter& out, const CharSet& set, 
         std::size_t n;
         if (glyph_len == 6) {
             // Every character in a section of its own.
-            const char frame[6] = {'~', '{', static_cast<char>(pair.lead & 0x7F),
-                                   static_cast<char>(pair.trail & 0x7F), '~', '}'};
+            const char frame[6] = {'~', '{', static_cast<char>(pair.lead & 0x7F), static_cast<char>(pair.trail & 0x7F),
+                                   '~', '}'};
             std::memcpy(e, frame, 6);
             n = 6;
         } else {

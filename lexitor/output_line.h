@@ -76,8 +76,8 @@ inline char* append_bytes(char* p, const char* src, std::size_t n) {
 // text unless the output is GB or Big5 text, and a space. The line is
 // written once it holds 67 bytes or more. When the entries are whole, the
 // code text comes from them and the code argument is not read.
-[[gnu::always_inline]] inline void put_candidate(OutputLine& line, int i, Mode in_mode, Mode out_mode, std::string_view token,
-                                                 CharIndex c, std::string_view code) {
+[[gnu::always_inline]] inline void put_candidate(OutputLine& line, int i, Mode in_mode, Mode out_mode,
+                                                 std::string_view token, CharIndex c, std::string_view code) {
     const bool echo = i == 0 && !text_mode(in_mode);
     const bool with_code = !line.entries_whole && !text_mode(out_mode);
     // Room for the longest entry, the whole sixteen-byte copy and the newline

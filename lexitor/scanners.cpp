@@ -97,16 +97,11 @@ bool next_quwei(LineCursor& cur, std::string_view& token) {
 
 bool next_token(ScanState& state, LineCursor& cursor, Mode mode, std::string_view& token) {
     switch (mode) {
-    case Mode::dictionary:
-        return next_key(state, cursor, token);
-    case Mode::gb:
-        return state.hz_text ? next_hz_pair(state, cursor, token) : next_pair(cursor, token);
-    case Mode::big5:
-        return next_pair(cursor, token);
-    case Mode::quwei:
-        return next_quwei(cursor, token);
-    case Mode::wildkey:
-        break;
+    case Mode::dictionary: return next_key(state, cursor, token);
+    case Mode::gb: return state.hz_text ? next_hz_pair(state, cursor, token) : next_pair(cursor, token);
+    case Mode::big5: return next_pair(cursor, token);
+    case Mode::quwei: return next_quwei(cursor, token);
+    case Mode::wildkey: break;
     }
     cursor.pos = cursor.end;
     return false;

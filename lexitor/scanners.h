@@ -16,9 +16,9 @@ struct LineCursor {
 };
 
 struct ScanState {
-    bool hz_text = false;     // GB input is HZ text
-    bool hz_inside = false;   // inside a "~{" section of the current line
-    long line_number = -1;    // quoted by a bad key escape
+    bool hz_text = false;    // GB input is HZ text
+    bool hz_inside = false;  // inside a "~{" section of the current line
+    long line_number = -1;   // quoted by a bad key escape
 };
 
 // The next token of the line for the input mode (a key, a GB or HZ pair, a

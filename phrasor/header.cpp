@@ -41,8 +41,8 @@ std::tm header_time(const char* const* envp) {
 
 std::string header_lines(Style style, const std::tm& t) {
     const char c = comment_char(style);
-    return std::string(1, c) + " Wu Bi Phrases created by phrasor " GLYPHORA_VERSION " (Glyphora developers)\n" + std::string(1, c) +
-           " " + format_date(t) + "\n";
+    return std::string(1, c) + " Wu Bi Phrases created by phrasor " GLYPHORA_VERSION " (Glyphora developers)\n" +
+           std::string(1, c) + " " + format_date(t) + "\n";
 }
 
 }  // namespace glyphora::phrasor

@@ -45,14 +45,9 @@ bool parse_options(const std::vector<std::string>& args, TabulonOptions& options
                 return false;
             }
             break;
-        case 'k':
-            options.max_key_len = leading_number(arg.substr(2));
-            break;
-        case 'w':
-            options.wildkey = static_cast<std::uint8_t>(third);
-            break;
-        default:
-            return false;
+        case 'k': options.max_key_len = leading_number(arg.substr(2)); break;
+        case 'w': options.wildkey = static_cast<std::uint8_t>(third); break;
+        default: return false;
         }
     }
     return true;

@@ -39,8 +39,8 @@ void copy_key_bytes(const TabulonContext& ctx, const char* key, const char* line
     for (std::size_t k = 0; k < ctx.width; ++k) dst[k] = k < avail ? key[k] : '\0';
 }
 
-void place_character(TabulonContext& ctx, const char* key, const char* line_end, bool unstorable,
-                     std::uint8_t lead, std::uint8_t trail) {
+void place_character(TabulonContext& ctx, const char* key, const char* line_end, bool unstorable, std::uint8_t lead,
+                     std::uint8_t trail) {
     if (ctx.section == TableSection::preview) {
         if (ctx.preview_len >= preview_section_limit) {
             ++ctx.dropped_records;
@@ -110,8 +110,7 @@ void compile_line(TabulonContext& ctx, std::string& line) {
             return;
         }
         break;
-    case TableSection::dictionary:
-        break;
+    case TableSection::dictionary: break;
     }
 
     unescape_key(key, ctx.line_number);
@@ -147,14 +146,15 @@ void check_storable(const TabulonContext& ctx) {
     }
     if (line >= 0) {
         fail(exit_failure, "Key at line " + std::to_string(line) +
-                    " holds the byte 0x0D or 0x1A, which a dictionary file cannot store\n");
+                               " holds the byte 0x0D or 0x1A, which a dictionary file cannot store\n");
     }
     if (unstorable_byte(ctx.options.wildkey)) {
-        fail(exit_failure, "Wildkey symbol " + hex_byte(ctx.options.wildkey) + " cannot be stored in a dictionary file\n");
+        fail(exit_failure,
+             "Wildkey symbol " + hex_byte(ctx.options.wildkey) + " cannot be stored in a dictionary file\n");
     }
     if (unstorable_byte(ctx.preview_len / 256) || unstorable_byte(ctx.preview_len % 256)) {
         fail(exit_failure, "Preview section length " + std::to_string(ctx.preview_len) +
-                    " cannot be stored in a dictionary file; add or remove one preview entry\n");
+                               " cannot be stored in a dictionary file; add or remove one preview entry\n");
     }
 }
 

@@ -18,9 +18,9 @@ namespace glyphora::tabulon {
 struct TabulonContext {
     TabulonOptions options;
     const CharSet* set = &gb2312_set;
-    std::size_t width = 4;         // max_key_len
-    std::vector<char> slots;       // every character's slot, in index order
-    std::vector<char> dic_pre;     // allocated at BEGINPREVIEW
+    std::size_t width = 4;      // max_key_len
+    std::vector<char> slots;    // every character's slot, in index order
+    std::vector<char> dic_pre;  // allocated at BEGINPREVIEW
     bool has_preview = false;
     std::uint16_t preview_len = 0;
     TableSection section = TableSection::head;

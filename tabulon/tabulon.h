@@ -11,7 +11,6 @@ namespace glyphora::tabulon {
 // bad escape, a dictionary that cannot be stored, read and write errors).
 inline constexpr int exit_key_at_line_end = 2;  // a key runs to the end of its line
 
-int run_tabulon(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd,
-                int err_fd);
+int run_tabulon(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd, int err_fd);
 
 }  // namespace glyphora::tabulon

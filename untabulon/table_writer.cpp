@@ -120,7 +120,9 @@ void write_dictionary(const DictionaryImage& image, const CharSet& set, const st
 }  // namespace
 
 std::string rebuild_command(const DicHeader& header, const CharSet& set) {
-    std::string cmd = set.id == CharSetId::gb2312 ? "tabulon -mg" : set.id == CharSetId::big5_hk ? "tabulon -mh" : "tabulon -mb";
+    std::string cmd = set.id == CharSetId::gb2312    ? "tabulon -mg"
+                      : set.id == CharSetId::big5_hk ? "tabulon -mh"
+                                                     : "tabulon -mb";
     cmd += " -k" + std::to_string(header.max_key_len) + " ";
     const std::uint8_t w = header.wildkey;
     const std::string_view safe = "%+,-./:=@^_";

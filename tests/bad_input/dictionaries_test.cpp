@@ -14,24 +14,18 @@ namespace {
 // A logical dictionary: keys ab at slot 0, cd at the first level-2 slot of
 // Big5, zz at the last slot; one preview record "p" for the first character.
 std::string dictionary(int base, int width = 4) {
-    const int slots = base == 2 ? 13094 : 6768;
-    std::string d(16 + std::size_t(slots) * width, '\0');
-    d[0] = char(base);
-    d[1] = char(width);
-    d[2] = '?';
-    d.replace(16, 2, "ab");
-    if (base == 2) d.replace(16 + 5401 * width, 2, "cd");
-    d.replace(16 + std::size_t(slots - 1) * width, 2, "zz");
+    DictionaryBytes d(base, width);
+    d.slot(0, "ab").slot(d.slots - 1, "zz");
+    if (base == 2) d.slot(5401, "cd");
     std::string record(width + 2, '\0');
     record[0] = 'p';
     record[width] = base == 2 ? '\xA4' : '\xB0';
     record[width + 1] = base == 2 ? '\x40' : '\xA1';
-    d[3] = 0;
-    d[4] = char(record.size());
-    return d + record;
+    return d.preview(record).bytes;
 }
 
-const std::string warning = "Warning: dictionary d.dic is shorter than its header says; the missing bytes read as zero\r\n";
+const std::string warning =
+    "Warning: dictionary d.dic is shorter than its header says; the missing bytes read as zero\r\n";
 
 struct DictionaryCase {
     const char* name;
@@ -48,9 +42,7 @@ void expect_runs(const std::vector<DictionaryCase>& cases, const std::string& ke
         write_file(dir + "/d.dic", crlf(c.bytes));
         const RunResult r =
             run_in_process(glyphora::lexitor::run_lexitor, {"-id.dic", "-ow"}, keys, {"HZINPUTDIR=" + dir});
-        EXPECT_EQ(r.out, c.out) << c.name;
-        EXPECT_EQ(r.err, c.err) << c.name;
-        EXPECT_EQ(r.code, c.code) << c.name;
+        expect_result(r, c.out, c.err, c.code, c.name);
     }
 }
 
@@ -58,8 +50,17 @@ TEST(BadDictionaries, TruncatedAtEveryBoundary) {
     const std::string gb = dictionary(1), big5 = dictionary(2);
     const std::size_t gb_tables = 16 + 6768 * 4, b1 = 16 + 5401 * 4, b2 = 16 + 13094 * 4;
     // GB: "ab" is character 0 (B0A1), "zz" the last (F7FE), "p" previews B0A1.
-    const std::string gb_all = "ab\xB0\xA1" "ab zz\xF7\xFE" "zz p\xB0\xA1" "ab \r\n";
-    const std::string b5_all = "ab\xA4\x40" "ab cd\xC9\x40" "cd zz\xF9\xFE" "zz p\xA4\x40" "ab \r\n";
+    const std::string gb_all =
+        "ab\xB0\xA1"
+        "ab zz\xF7\xFE"
+        "zz p\xB0\xA1"
+        "ab \r\n";
+    const std::string b5_all =
+        "ab\xA4\x40"
+        "ab cd\xC9\x40"
+        "cd zz\xF9\xFE"
+        "zz p\xA4\x40"
+        "ab \r\n";
     const std::vector<DictionaryCase> cases = {
         {"GB whole", gb, gb_all, "", 0},
         {"empty", "", "", "Known only GB and BIG5 mode\r\n", 1},
@@ -67,15 +68,44 @@ TEST(BadDictionaries, TruncatedAtEveryBoundary) {
         {"after the header", gb.substr(0, 16), "", warning, 0},
         {"in the middle of slot 0", gb.substr(0, 17), "", warning, 0},
         {"a 0x1A in the middle of slot 0", gb.substr(0, 17) + "\x1A" + gb.substr(18), "", warning, 0},
-        {"a 0x1A in table2", big5.substr(0, b1 + 1) + "\x1A" + big5.substr(b1 + 2), "ab\xA4\x40" "ab \r\n", warning, 0},
-        {"after slot 0", gb.substr(0, 20), "ab\xB0\xA1" "ab \r\n", warning, 0},
-        {"in the middle of the last slot", gb.substr(0, gb_tables - 3), "ab\xB0\xA1" "ab \r\n", warning, 0},
-        {"after the table, before the preview", gb.substr(0, gb_tables), "ab\xB0\xA1" "ab zz\xF7\xFE" "zz \r\n", warning, 0},
-        {"in the middle of the preview", gb.substr(0, gb_tables + 3), "ab\xB0\xA1" "ab zz\xF7\xFE" "zz \r\n", warning, 0},
+        {"a 0x1A in table2", big5.substr(0, b1 + 1) + "\x1A" + big5.substr(b1 + 2),
+         "ab\xA4\x40"
+         "ab \r\n",
+         warning, 0},
+        {"after slot 0", gb.substr(0, 20),
+         "ab\xB0\xA1"
+         "ab \r\n",
+         warning, 0},
+        {"in the middle of the last slot", gb.substr(0, gb_tables - 3),
+         "ab\xB0\xA1"
+         "ab \r\n",
+         warning, 0},
+        {"after the table, before the preview", gb.substr(0, gb_tables),
+         "ab\xB0\xA1"
+         "ab zz\xF7\xFE"
+         "zz \r\n",
+         warning, 0},
+        {"in the middle of the preview", gb.substr(0, gb_tables + 3),
+         "ab\xB0\xA1"
+         "ab zz\xF7\xFE"
+         "zz \r\n",
+         warning, 0},
         {"Big5 whole", big5, b5_all, "", 0},
-        {"Big5 after table1", big5.substr(0, b1), "ab\xA4\x40" "ab \r\n", warning, 0},
-        {"Big5 in the middle of table2", big5.substr(0, b1 + 2), "ab\xA4\x40" "ab cd\xC9\x40" "cd \r\n", warning, 0},
-        {"Big5 before the preview", big5.substr(0, b2), "ab\xA4\x40" "ab cd\xC9\x40" "cd zz\xF9\xFE" "zz \r\n", warning, 0},
+        {"Big5 after table1", big5.substr(0, b1),
+         "ab\xA4\x40"
+         "ab \r\n",
+         warning, 0},
+        {"Big5 in the middle of table2", big5.substr(0, b1 + 2),
+         "ab\xA4\x40"
+         "ab cd\xC9\x40"
+         "cd \r\n",
+         warning, 0},
+        {"Big5 before the preview", big5.substr(0, b2),
+         "ab\xA4\x40"
+         "ab cd\xC9\x40"
+         "cd zz\xF9\xFE"
+         "zz \r\n",
+         warning, 0},
     };
     expect_runs(cases, "ab cd zz \x1Bp\n");
 }
@@ -93,7 +123,11 @@ TEST(BadDictionaries, HeaderFields) {
         {"base 3", with(dictionary(1), 0, 3), "", "Known only GB and BIG5 mode\r\n", 1},
         {"base 255", with(dictionary(1), 0, '\xFF'), "", "Known only GB and BIG5 mode\r\n", 1},
         {"width 0", with(dictionary(1), 1, 0), "", "Unable to alloc memory for dictionary.\r\n", 3},
-        {"preview_len 65535 in a short file", long_preview, "ab\xB0\xA1" "ab zz\xF7\xFE" "zz \r\n", warning, 0},
+        {"preview_len 65535 in a short file", long_preview,
+         "ab\xB0\xA1"
+         "ab zz\xF7\xFE"
+         "zz \r\n",
+         warning, 0},
         {"a 0x1A in the header", with(dictionary(1), 5, 0x1A), "", warning, 0},
     };
     expect_runs(cases, "ab zz \x1Bp\n");
@@ -109,12 +143,8 @@ TEST(BadDictionaries, PathsThatDoNotOpen) {
         std::string name;
         Env env;
     } cases[] = {
-        {dir + "/sub.dic", {}},
-        {"sub.dic", {"HZINPUTDIR=" + dir}},
-        {dir + "/dangling.dic", {}},
-        {dir + "/file/x.dic", {}},
-        {"x.dic", {"HZINPUTDIR=/" + huge}},
-        {huge, {"HZINPUTDIR=" + dir}},
+        {dir + "/sub.dic", {}},    {"sub.dic", {"HZINPUTDIR=" + dir}}, {dir + "/dangling.dic", {}},
+        {dir + "/file/x.dic", {}}, {"x.dic", {"HZINPUTDIR=/" + huge}}, {huge, {"HZINPUTDIR=" + dir}},
     };
     for (const auto& c : cases) {
         const RunResult r = run_in_process(glyphora::lexitor::run_lexitor, {"-i" + c.name, "-og"}, "ab\n", c.env);

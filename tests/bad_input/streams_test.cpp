@@ -6,9 +6,9 @@
 #include "common/char_codes.h"
 #include "lexitor/lexitor.h"
 #include "phrasor/phrasor.h"
+#include "tabulon/tabulon.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_bytes.h"
-#include "tabulon/tabulon.h"
 
 namespace {
 
@@ -36,9 +36,15 @@ TEST(BadStreams, Tabulon) {
     } cases[] = {
         {"NUL inside the value", "BEGINDICTIONARY\nk " + gb(0) + nul + gb(1) + "\n", 1, std::string(4, '\0'), "", 0},
         {"NUL inside the key", "BEGINDICTIONARY\nk" + nul + "x " + gb(0) + "\n", 0, "", "Error at line 1\r\n", 2},
-        {"lone lead byte at a line end", "BEGINDICTIONARY\nk " + gb(0) + "\xB0\n", 0, std::string("k\0\xB0\xA1", 4), "", 0},
-        {"lone lead byte at the end of the data", "BEGINDICTIONARY\nk " + gb(0) + "\xB0", 0, std::string("k\0\xB0\xA1", 4), "", 0},
-        {"0x1A ends the data", "BEGINDICTIONARY\nk " + gb(0) + "\n\x1A" "bad", 0, std::string("k\0\xB0\xA1", 4), "", 0},
+        {"lone lead byte at a line end", "BEGINDICTIONARY\nk " + gb(0) + "\xB0\n", 0, std::string("k\0\xB0\xA1", 4), "",
+         0},
+        {"lone lead byte at the end of the data", "BEGINDICTIONARY\nk " + gb(0) + "\xB0", 0,
+         std::string("k\0\xB0\xA1", 4), "", 0},
+        {"0x1A ends the data",
+         "BEGINDICTIONARY\nk " + gb(0) +
+             "\n\x1A"
+             "bad",
+         0, std::string("k\0\xB0\xA1", 4), "", 0},
         {"no final newline", "BEGINDICTIONARY\nk " + gb(0), 0, std::string("k\0\xB0\xA1", 4), "", 0},
     };
     for (const auto& c : cases) {
@@ -66,7 +72,8 @@ TEST(BadStreams, TabulonEightMebibyteLine) {
 
 TEST(BadStreams, Lexitor) {
     const StreamCase cases[] = {
-        {"NUL ends the line", gb(0) + nul + gb(1) + "\n" + gb(2) + "\n", gb(0) + "1601 \r\n" + gb(2) + "1603 \r\n", "", 0},
+        {"NUL ends the line", gb(0) + nul + gb(1) + "\n" + gb(2) + "\n", gb(0) + "1601 \r\n" + gb(2) + "1603 \r\n", "",
+         0},
         {"lone lead byte at a line end", gb(0) + "\xB0\n", gb(0) + "1601 \r\n", "", 0},
         {"lone lead byte at the end of the data", gb(0) + "\xB0", gb(0) + "1601 \r\n", "", 0},
         {"0x1A ends the data", gb(0) + "\x1A" + gb(1) + "\n", gb(0) + "1601 \r\n", "", 0},
@@ -90,7 +97,10 @@ TEST(BadStreams, LexitorEightMebibyteLine) {
     const std::size_t entries = line.size() / 2;
     EXPECT_EQ(r.out.size(), entries * 7 + (entries + 9) / 10 * 2);
     std::string first_line;
-    for (int i = 0; i < 10; ++i) first_line += "\xB0\xA1" "1601 ";
+    for (int i = 0; i < 10; ++i)
+        first_line +=
+            "\xB0\xA1"
+            "1601 ";
     EXPECT_EQ(r.out.substr(0, 72), first_line + "\r\n");
 }
 
@@ -103,10 +113,12 @@ protected:
         write_file(dir + "/wubi.dic", t.out);
     }
     RunResult run(const std::string& input) {
-        return run_in_process(glyphora::phrasor::run_phrasor, {"-c"}, input, {"HZINPUTDIR=" + dir, "SOURCE_DATE_EPOCH=0"});
+        return run_in_process(glyphora::phrasor::run_phrasor, {"-c"}, input,
+                              {"HZINPUTDIR=" + dir, "SOURCE_DATE_EPOCH=0"});
     }
     std::string dir;
-    const std::string header = "# Wu Bi Phrases created by phrasor 1.0 (Glyphora developers)\r\n# Thu Jan 01 00:00:00 1970\r\n";
+    const std::string header =
+        "# Wu Bi Phrases created by phrasor 1.0 (Glyphora developers)\r\n# Thu Jan 01 00:00:00 1970\r\n";
 };
 
 TEST_F(BadStreamsPhrasor, Streams) {

@@ -12,9 +12,8 @@ struct PairCase {
 
 TEST(CharCodes, GbIndexOnAnyPair) {
     const PairCase cases[] = {
-        {0xB0, 0xA1, 0},   {0xF7, 0xFE, 6767}, {0xF8, 0xA1, 6768}, {0xB1, 0xA0, 93},
-        {0xB1, 0x43, 0},   {0xB1, 0xA1, 94},   {0xAF, 0xFE, -1},   {0xA1, 0xA1, -1410},
-        {0xFF, 0xFF, 7520}, {0x00, 0x00, -16705},
+        {0xB0, 0xA1, 0},  {0xF7, 0xFE, 6767}, {0xF8, 0xA1, 6768},  {0xB1, 0xA0, 93},   {0xB1, 0x43, 0},
+        {0xB1, 0xA1, 94}, {0xAF, 0xFE, -1},   {0xA1, 0xA1, -1410}, {0xFF, 0xFF, 7520}, {0x00, 0x00, -16705},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(gb_index(c.lead, c.trail), c.index) << std::hex << c.lead << " " << c.trail;
@@ -38,7 +37,7 @@ TEST(CharCodes, QwIndexAndDigits) {
         const char* digits;
         int index;
     } cases[] = {
-        {"1601", 0},  {"8794", 6767}, {"1600", -1},  {"1695", 94},   {"1701", 94},
+        {"1601", 0},    {"8794", 6767},  {"1600", -1},   {"1695", 94}, {"1701", 94},
         {"8795", 6768}, {"0000", -1505}, {"9999", 7900}, {"1694", 93},
     };
     for (const auto& c : cases) EXPECT_EQ(qw_index(c.digits), c.index) << c.digits;
@@ -59,12 +58,13 @@ TEST(CharCodes, Big5IndexBothLayouts) {
         int eten;
         int hk;
     } cases[] = {
-        {0xA440, 0, 0},         {0xA47E, 62, 62},       {0xA4A1, 63, 63},     {0xA4FE, 156, 156},
-        {0xA540, 157, 157},     {0xC67E, 5400, 5400},   {0xA3FE, -1, -1},     {0xA47F, 63, 63},
-        {0xC940, 5401, 5401 + 3 * 157 - 63},            {0xF9FE, 13093, 13501},
-        {0xFA40, 13094, 13502}, {0xC6A1, 4993, 5401},   {0xC6FE, 5086, 5494}, {0xC740, 5087, 5495},
-        {0xC77E, 5149, 5557},   {0xC7A1, 5150, 5558},   {0xF77E, 12685, 13093},
-        {0xF7A1, 12686, 13094}, {0xC8FE, 5400, 5808},   {0x8140, -5495, -5495},
+        {0xA440, 0, 0},         {0xA47E, 62, 62},       {0xA4A1, 63, 63},
+        {0xA4FE, 156, 156},     {0xA540, 157, 157},     {0xC67E, 5400, 5400},
+        {0xA3FE, -1, -1},       {0xA47F, 63, 63},       {0xC940, 5401, 5401 + 3 * 157 - 63},
+        {0xF9FE, 13093, 13501}, {0xFA40, 13094, 13502}, {0xC6A1, 4993, 5401},
+        {0xC6FE, 5086, 5494},   {0xC740, 5087, 5495},   {0xC77E, 5149, 5557},
+        {0xC7A1, 5150, 5558},   {0xF77E, 12685, 13093}, {0xF7A1, 12686, 13094},
+        {0xC8FE, 5400, 5808},   {0x8140, -5495, -5495},
     };
     for (const auto& c : cases) {
         const auto lead = uint8_t(c.code >> 8), trail = uint8_t(c.code & 0xFF);
@@ -79,9 +79,8 @@ TEST(CharCodes, Big5Bytes) {
         int eten;
         int hk;
     } cases[] = {
-        {0, 0xA440, 0xA440},    {62, 0xA47E, 0xA47E},   {63, 0xA4A1, 0xA4A1},
-        {5400, 0xC67E, 0xC67E}, {5401, 0xC940, 0xC6A1}, {5494, 0xC9BF, 0xC6FE},
-        {5495, 0xC9C0, 0xC740}, {13093, 0xF9FE, 0xF77E},
+        {0, 0xA440, 0xA440},    {62, 0xA47E, 0xA47E},   {63, 0xA4A1, 0xA4A1},   {5400, 0xC67E, 0xC67E},
+        {5401, 0xC940, 0xC6A1}, {5494, 0xC9BF, 0xC6FE}, {5495, 0xC9C0, 0xC740}, {13093, 0xF9FE, 0xF77E},
     };
     for (const auto& c : cases) {
         const BytePair e = big5_bytes(c.index, Big5Layout::eten);
@@ -110,7 +109,8 @@ TEST(CharCodes, RoundTripsOverWholeCoverage) {
             const int trail = code & 0xFF;
             if (!((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE))) continue;
             const bool level1 = code <= 0xC67E;
-            const bool covered = level1 || (layout == Big5Layout::eten ? code >= 0xC940 : code >= 0xC6A1 && code <= 0xF77E);
+            const bool covered =
+                level1 || (layout == Big5Layout::eten ? code >= 0xC940 : code >= 0xC6A1 && code <= 0xF77E);
             if (!covered) continue;
             const int index = big5_index(code >> 8, trail, layout);
             ASSERT_GE(index, 0);

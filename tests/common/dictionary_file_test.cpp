@@ -1,11 +1,11 @@
 #include "common/dictionary_file.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "tests/support/run_program.h"
 #include "common/text_stream.h"
+#include "tests/support/run_program.h"
 
 using namespace glyphora;
 

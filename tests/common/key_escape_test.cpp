@@ -17,21 +17,27 @@ std::string decode(std::string text) {
     return text;
 }
 
-
-
 TEST(KeyEscape, DecodesInPlaceAndKeepsTail) {
     const struct {
         std::string text;
         std::string buffer;  // the whole buffer after decoding
     } cases[] = {
         {"abc", bytes("abc\0", 4)},
-        {"a\\101b", bytes("aAb\0" "1b\0", 7)},
+        {"a\\101b", bytes("aAb\0"
+                          "1b\0",
+                          7)},
         {"\\\\x", bytes("\\x\0\0", 4)},
         {"\\x", bytes("x\0\0", 3)},
         {"ab\\", bytes("ab\0\0", 4)},
-        {"\\040\\043", bytes(" #\0" "0\\043\0", 9)},
-        {"\\177", bytes("\x7F\0" "77\0", 5)},
-        {"a\\000b", bytes("a\0" "000b\0", 7)},  // a result of 0 ends the key
+        {"\\040\\043", bytes(" #\0"
+                             "0\\043\0",
+                             9)},
+        {"\\177", bytes("\x7F\0"
+                        "77\0",
+                        5)},
+        {"a\\000b", bytes("a\0"
+                          "000b\0",
+                          7)},  // a result of 0 ends the key
         {"\\#x", bytes("#x\0\0", 4)},
         {"\\\xB0", bytes("\xB0\0\0", 3)},
     };

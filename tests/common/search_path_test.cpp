@@ -53,14 +53,10 @@ TEST(SearchPath, NameFirstThenHzInputDir) {
         const EnvBlock* env;
         std::string content;
     } cases[] = {
-        {dir + "/a.dic", &with, "here"},
-        {"a.dic", &with, "there"},
-        {"b.dic", &with, "only there"},
-        {"b.dic", &without, "<failed>"},
-        {"missing.dic", &with, "<failed>"},
-        {"sub/c.dic", &with, "nested"},
-        {"/sub/c.dic", &with, "nested"},   // the name is appended even with a path of its own
-        {"sub/c.dic", &slash, "nested"},   // "dir/" "/" "sub/c.dic": joined as they are
+        {dir + "/a.dic", &with, "here"},     {"a.dic", &with, "there"},          {"b.dic", &with, "only there"},
+        {"b.dic", &without, "<failed>"},     {"missing.dic", &with, "<failed>"}, {"sub/c.dic", &with, "nested"},
+        {"/sub/c.dic", &with, "nested"},  // the name is appended even with a path of its own
+        {"sub/c.dic", &slash, "nested"},  // "dir/" "/" "sub/c.dic": joined as they are
         {dir + "/d.dic", &with, "<failed>"},
     };
     for (const auto& c : cases) {

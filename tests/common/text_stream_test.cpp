@@ -1,9 +1,9 @@
 #include "common/text_stream.h"
 
-#include <gtest/gtest.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 #include <vector>
 
@@ -32,10 +32,14 @@ TEST(TextStream, ReadingRule) {
     } cases[] = {
         {"", {}},
         {"ab\r\ncd\r\n", {"ab\n", "cd\n"}},
-        {"a\rb\n", {"ab\n"}},                       // a lone 0x0D is dropped too
-        {"ab\ncd", {"ab\n", "cd"}},                  // last line without 0x0A
-        {"ab\n\x1A" "cd\n", {"ab\n"}},               // 0x1A ends the data
-        {"ab\x1A" "cd\n", {"ab"}},
+        {"a\rb\n", {"ab\n"}},        // a lone 0x0D is dropped too
+        {"ab\ncd", {"ab\n", "cd"}},  // last line without 0x0A
+        {"ab\n\x1A"
+         "cd\n",
+         {"ab\n"}},  // 0x1A ends the data
+        {"ab\x1A"
+         "cd\n",
+         {"ab"}},
         {"\x1A", {}},
         {"\r\r\r", {}},
         {std::string("a\0b\n", 4), {std::string("a\0b\n", 4)}},  // NUL is kept, users stop at it
@@ -77,7 +81,8 @@ TEST(TextStream, ReadBytesInPieces) {
     std::string logical;
     for (char c : raw)
         if (c != '\r') logical += c;
-    for (const std::size_t piece : {std::size_t(1), std::size_t(16), std::size_t(4097), std::size_t(70000), std::size_t(300000)}) {
+    for (const std::size_t piece :
+         {std::size_t(1), std::size_t(16), std::size_t(4097), std::size_t(70000), std::size_t(300000)}) {
         const int fd = memory_file(raw);
         TextReader in = make_reader(fd);
         std::string got;

@@ -55,7 +55,7 @@ check() {  # check FILE < records
   done
 }
 check README.md < <(extract_readme "$src/README.md")
-for page in "$src"/man/*.[1-9]; do
+for page in "$build"/man/*.[1-9]; do
   check "$(basename "$page")" < <(extract_man "$page")
 done
 echo "$count examples run"

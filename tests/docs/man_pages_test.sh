@@ -1,6 +1,6 @@
 #!/bin/sh
 # Every manual page renders without a warning.
-# Usage: man_pages_test.sh SOURCE_DIR
+# Usage: man_pages_test.sh BUILD_DIR (the pages as configured there)
 set -u
 command -v groff >/dev/null 2>&1 || { echo "groff not installed: skipped"; exit 77; }
 status=0

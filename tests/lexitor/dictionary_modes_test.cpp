@@ -12,22 +12,45 @@ protected:
         dir = new std::string(temp_dir());
         const std::string table =
             "BEGINPREVIEW\n"
-            "a " + gb(100) + "\n"
-            "ab " + gb(101) + "\n"
+            "a " +
+            gb(100) +
+            "\n"
+            "ab " +
+            gb(101) +
+            "\n"
             "BEGINDICTIONARY\n"
-            "zh " + gb(0) + "\n"
-            "zhi " + gb(1) + "\n"
-            "zhong " + gb(2) + "\n"
-            "z " + gb(3) + "\n"
-            "ab " + gb(5) + gb(4) + "\n"
-            "aaa " + gb(100) + "\n"
-            "abc " + gb(101) + "\n";
+            "zh " +
+            gb(0) +
+            "\n"
+            "zhi " +
+            gb(1) +
+            "\n"
+            "zhong " +
+            gb(2) +
+            "\n"
+            "z " +
+            gb(3) +
+            "\n"
+            "ab " +
+            gb(5) + gb(4) +
+            "\n"
+            "aaa " +
+            gb(100) +
+            "\n"
+            "abc " +
+            gb(101) + "\n";
         *gbdict() = compile_dict(*dir, "t.dic", {"-mg"}, table);
         *nowild() = compile_dict(*dir, "nowild.dic", {"-mg", "-w"}, table);
     }
     static std::string* dir;
-    static std::string* gbdict() { static std::string s; return &s; }
-    static std::string* nowild() { static std::string s; return &s; }
+    static std::string* gbdict() {
+        static std::string s;
+        return &s;
+    }
+    static std::string* nowild() {
+        static std::string s;
+        return &s;
+    }
 };
 std::string* DictionaryModes::dir = nullptr;
 
@@ -98,10 +121,20 @@ TEST_F(DictionaryModes, Wildkey) {
         {"symbol alone: 255 entries", "?\n", lines_of(first255)},
         {"no match", "x?\n", ""},
         {"preview: a lone ESC matches every record", "\x1B\n", gb(100) + "aaa " + gb(101) + "abc \r\n"},
-        {"preview: prefix, echo without the marker", "\x1B" "ab\n", "ab" + gb(101) + "abc \r\n"},
-        {"preview: Ctrl-E, the symbol matches the NUL", "\x05" "a?\n", "a?" + gb(100) + "aaa " + gb(101) + "abc \r\n"},
-        {"preview: marker typed as an escape", "\\033a \\005ab\n", "a" + gb(100) + "aaa " + gb(101) + "abc ab" + gb(101) + "abc \r\n"},
-        {"preview: no match", "\x1B" "x\n", ""},
+        {"preview: prefix, echo without the marker",
+         "\x1B"
+         "ab\n",
+         "ab" + gb(101) + "abc \r\n"},
+        {"preview: Ctrl-E, the symbol matches the NUL",
+         "\x05"
+         "a?\n",
+         "a?" + gb(100) + "aaa " + gb(101) + "abc \r\n"},
+        {"preview: marker typed as an escape", "\\033a \\005ab\n",
+         "a" + gb(100) + "aaa " + gb(101) + "abc ab" + gb(101) + "abc \r\n"},
+        {"preview: no match",
+         "\x1B"
+         "x\n",
+         ""},
     };
     for (const auto& c : cases) {
         const RunResult r = lexitor({"-i" + *gbdict(), "-ow"}, c.input);
@@ -128,10 +161,12 @@ TEST(DictionaryCaps, LookupAndScanCaps) {
 // Level-1 and level-2 characters with keys that begin alike are all found.
 TEST(DictionaryCaps, Big5KeysInBothLevels) {
     const std::string dir = temp_dir();
-    const std::string dict = compile_dict(dir, "b.dic", {"-mb"},
-                                          "BEGINDICTIONARY\nca \xA4\x40\ncab \xC9\x40\ncb \xC9\x41\n");
+    const std::string dict =
+        compile_dict(dir, "b.dic", {"-mb"}, "BEGINDICTIONARY\nca \xA4\x40\ncab \xC9\x40\ncb \xC9\x41\n");
     EXPECT_EQ(lexitor({"-i" + dict, "-ob"}, "ca cb\n").out, "ca\xA4\x40 \xC9\x40 cb\xC9\x41 \r\n");
-    EXPECT_EQ(lexitor({"-i" + dict, "-ow"}, "c?b\n").out, "c?b\xC9\x40" "cab \r\n");
+    EXPECT_EQ(lexitor({"-i" + dict, "-ow"}, "c?b\n").out,
+              "c?b\xC9\x40"
+              "cab \r\n");
     // 254 level-1 matches leave room for one of level 2; 255 leave none.
     for (int level1 : {254, 255}) {
         std::string table = "BEGINDICTIONARY\nw ";
@@ -146,7 +181,10 @@ TEST(DictionaryCaps, Big5KeysInBothLevels) {
         std::size_t entries = 0;
         for (std::size_t p = 0; (p = r.out.find("w ", p)) != std::string::npos; ++p) ++entries;
         EXPECT_EQ(entries, 255u) << level1;
-        EXPECT_EQ(r.out.find("\xC9\x40" "w ") != std::string::npos, level1 == 254) << level1;
+        EXPECT_EQ(r.out.find("\xC9\x40"
+                             "w ") != std::string::npos,
+                  level1 == 254)
+            << level1;
         EXPECT_EQ(r.out.find("\xC9\x41"), std::string::npos) << level1;
     }
 }

@@ -6,9 +6,9 @@
 
 #include "common/char_codes.h"
 #include "lexitor/lexitor.h"
+#include "tabulon/tabulon.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_bytes.h"
-#include "tabulon/tabulon.h"
 
 inline RunResult lexitor(const std::vector<std::string>& args, const std::string& input, const Env& env = {}) {
     return run_in_process(glyphora::lexitor::run_lexitor, args, input, env);
@@ -23,7 +23,6 @@ inline std::string compile_dict(const std::string& dir, const std::string& name,
     write_file(path, r.out);
     return path;
 }
-
 
 // Output lines of one input line from its entries: a line is written as
 // soon as it holds 67 bytes or more, the rest at the end.

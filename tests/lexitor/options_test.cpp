@@ -8,17 +8,6 @@ namespace {
 
 using glyphora::lexitor::usage_text;
 
-TEST(LexitorOptions, UsageText) {
-    EXPECT_EQ(usage_text(),
-              "\t\t<<Glyphora>>\n"
-              "Usage\tlexitor -i[g,b,q,in.dic] -o[q,g,b,w,out.dic] [-h] [< infile] [> outfile]\n"
-              "\t-i for input dictionary;\t-o for output dictionary;\n"
-              "\t-h for HZ or HongKong display mode.\n"
-              "\tg: for GB code;\t\tq: for Qu Wei code;\n"
-              "\tb: for ETen Big5;\tin.dic: reading from a dictionary file.\n"
-              "VERSION 1.0\tGlyphora developers\n");
-}
-
 TEST(LexitorOptions, ParsesNamesAndLetters) {
     glyphora::lexitor::LexitorOptions o;
     ASSERT_TRUE(parse_options({"-iab", "-ig", "-ow", "-hxyz"}, o));

@@ -1,19 +1,20 @@
 #include "phrasor/phrasor.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "common/char_codes.h"
 #include "phrasor/header.h"
 #include "phrasor/options.h"
+#include "tabulon/tabulon.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_bytes.h"
-#include "tabulon/tabulon.h"
 
 namespace {
 
-const std::string header_c = "# Wu Bi Phrases created by phrasor 1.0 (Glyphora developers)\r\n# Thu Jan 01 00:00:00 1970\r\n";
+const std::string header_c =
+    "# Wu Bi Phrases created by phrasor 1.0 (Glyphora developers)\r\n# Thu Jan 01 00:00:00 1970\r\n";
 
 // wubi.dic with keys abcd, efgh, ijkl, mnop, qrst for characters 0..4, the
 // one-letter key x for 5, ab for 6, and no key for 7.
@@ -21,10 +22,10 @@ class Phrasor : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir() = temp_dir();
-        const RunResult r = run_in_process(glyphora::tabulon::run_tabulon, {"-mg"},
-                                           "BEGINDICTIONARY\nabcd " + gb(0) + "\nefgh " + gb(1) + "\nijkl " + gb(2) +
-                                               "\nmnop " + gb(3) + "\nqrst " + gb(4) + "\nx " + gb(5) + "\nab " +
-                                               gb(6) + "\n");
+        const RunResult r =
+            run_in_process(glyphora::tabulon::run_tabulon, {"-mg"},
+                           "BEGINDICTIONARY\nabcd " + gb(0) + "\nefgh " + gb(1) + "\nijkl " + gb(2) + "\nmnop " +
+                               gb(3) + "\nqrst " + gb(4) + "\nx " + gb(5) + "\nab " + gb(6) + "\n");
         write_file(dir() + "/wubi.dic", r.out);
     }
     static std::string& dir() {
@@ -51,11 +52,13 @@ TEST_F(Phrasor, PhraseLines) {
         {"two characters", g0 + g1 + "\n", "abef\t" + g0 + g1 + "\r\n", ""},
         {"three", g0 + g1 + g2 + "\n", "aeij\t" + g0 + g1 + g2 + "\r\n", ""},
         {"four", g0 + g1 + g2 + g3 + "\n", "aeim\t" + g0 + g1 + g2 + g3 + "\r\n", ""},
-        {"five: first three and the last", g0 + g1 + g2 + g3 + g4 + "\n", "aeiq\t" + g0 + g1 + g2 + g3 + g4 + "\r\n", ""},
+        {"five: first three and the last", g0 + g1 + g2 + g3 + g4 + "\n", "aeiq\t" + g0 + g1 + g2 + g3 + g4 + "\r\n",
+         ""},
         {"separators: space, digit 0, letter, GB symbol",
          g0 + g1 + " " + g1 + g0 + "0" + g2 + g3 + "z" + g3 + g2 + "\xA1\xA3" + g4 + g0 + "\n",
-         "abef\t" + g0 + g1 + "\r\nefab\t" + g1 + g0 + "\r\nijmn\t" + g2 + g3 + "\r\nmnij\t" + g3 + g2 +
-             "\r\nqrab\t" + g4 + g0 + "\r\n", ""},
+         "abef\t" + g0 + g1 + "\r\nefab\t" + g1 + g0 + "\r\nijmn\t" + g2 + g3 + "\r\nmnij\t" + g3 + g2 + "\r\nqrab\t" +
+             g4 + g0 + "\r\n",
+         ""},
         {"comment characters directly after a phrase", g0 + g1 + "#" + g2 + g3 + "\n" + g2 + g3 + "*" + g0 + g1 + "\n",
          "abef\t" + g0 + g1 + "\r\nijmn\t" + g2 + g3 + "\r\n", ""},
         {"comment characters at the start", "# " + g0 + g1 + "\n*" + g0 + g1 + "\n", "", ""},
@@ -84,8 +87,10 @@ TEST_F(Phrasor, TrailFFIsIndex94) {
     write_file(d + "/wubi.dic", t.out);
     const RunResult r = run_in_process(glyphora::phrasor::run_phrasor, {"-n"}, "\xB0\xFF" + gb(0) + "\n",
                                        {"HZINPUTDIR=" + d, "SOURCE_DATE_EPOCH=0"});
-    EXPECT_EQ(r.out, "* Wu Bi Phrases created by phrasor 1.0 (Glyphora developers)\r\n* Thu Jan 01 00:00:00 1970\r\n"
-                     "uvab\t\xB0\xFF" + gb(0) + "\r\n");
+    EXPECT_EQ(r.out,
+              "* Wu Bi Phrases created by phrasor 1.0 (Glyphora developers)\r\n* Thu Jan 01 00:00:00 1970\r\n"
+              "uvab\t\xB0\xFF" +
+                  gb(0) + "\r\n");
 }
 
 // A key too short for the letters the rule takes: the phrase is not written.
@@ -225,7 +230,8 @@ TEST_F(Phrasor, FirstArgumentWithoutDashIsCxterm) {
 TEST_F(Phrasor, OtherKeyWidths) {
     // Width 8: keys longer than 4 are cut to their first 4 bytes; width 2
     // keeps two letters; the file is read at its own width.
-    for (const auto& [width, code] : std::vector<std::pair<std::string, std::string>>{{"-k8", "abef"}, {"-k4", "abef"}}) {
+    for (const auto& [width, code] :
+         std::vector<std::pair<std::string, std::string>>{{"-k8", "abef"}, {"-k4", "abef"}}) {
         const std::string d = temp_dir();
         const RunResult t = run_in_process(glyphora::tabulon::run_tabulon, {"-mg", width},
                                            "BEGINDICTIONARY\nabcdxyz " + gb(0) + "\nefghxyz " + gb(1) + "\n");

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/mman.h>
@@ -44,8 +44,8 @@ std::vector<const char*> env_block(const Env& env) {
 
 }  // namespace
 
-RunResult run_in_process(const ProgramFn& program, const std::vector<std::string>& args,
-                         const std::string& input, const Env& env) {
+RunResult run_in_process(const ProgramFn& program, const std::vector<std::string>& args, const std::string& input,
+                         const Env& env) {
     const int in = memory_file(input);
     const int out = memory_file("");
     const int err = memory_file("");

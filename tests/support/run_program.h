@@ -12,8 +12,8 @@ struct RunResult {
     int code = -1;
 };
 
-using ProgramFn = std::function<int(const std::vector<std::string>& args, const char* const* envp,
-                                    int in_fd, int out_fd, int err_fd)>;
+using ProgramFn = std::function<int(const std::vector<std::string>& args, const char* const* envp, int in_fd,
+                                    int out_fd, int err_fd)>;
 
 // Environment entries as NAME=value strings.
 using Env = std::vector<std::string>;
@@ -23,8 +23,8 @@ using Env = std::vector<std::string>;
 void expect_result(const RunResult& got, const std::string& out, const std::string& err, int code,
                    const std::string& what);
 
-RunResult run_in_process(const ProgramFn& program, const std::vector<std::string>& args,
-                         const std::string& input, const Env& env = {});
+RunResult run_in_process(const ProgramFn& program, const std::vector<std::string>& args, const std::string& input,
+                         const Env& env = {});
 
 // Runs the executable at path; out_path, when given, replaces its standard
 // output (for instance /dev/full).

@@ -45,7 +45,10 @@ struct DictionaryBytes {
     int width;
     int slots;
     DictionaryBytes(int base, int width_, char wildkey = '?', int slots_ = -1)
-        : width(width_), slots(slots_ >= 0 ? slots_ : base == 1 ? 6768 : 13094) {
+        : width(width_),
+          slots(slots_ >= 0 ? slots_
+                : base == 1 ? 6768
+                            : 13094) {
         bytes.assign(16 + std::size_t(slots) * width, '\0');
         bytes[0] = char(base);
         bytes[1] = char(width);

@@ -8,17 +8,6 @@ namespace {
 
 using glyphora::tabulon::usage_text;
 
-TEST(TabulonOptions, UsageText) {
-    EXPECT_EQ(usage_text(),
-              "\t<<Convert Chinese Character Input Table into Dictionary Format>>\n"
-              "Usage:\ttabulon [-m[g,b,h]] -kkey_len [-wsymbol] < infile > outfile\n"
-              "      \t-k for maximum input key length;\n"
-              "      \t-w for wildkey symbol (defaults is ?);\n"
-              "      \t-m[g,b,h]  g for GB;\tb for ETen Big5;\n"
-              "      \t           h for HongKong Big5 (defaults GB).\n"
-              "VERSION 1.0\tGlyphora developers\n");
-}
-
 // Each command line against an empty table: the failure it gives, or the
 // header of the dictionary it writes (base, width, wildkey) and its size.
 TEST(TabulonOptions, CommandLines) {

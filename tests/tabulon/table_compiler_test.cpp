@@ -15,7 +15,7 @@ struct TableCase {
     std::vector<std::string> args;
     std::string table;
     std::vector<std::pair<int, std::string>> slots;  // slot number, its key bytes
-    std::string preview;                              // logical preview records
+    std::string preview;                             // logical preview records
 };
 
 // Whole dictionaries, byte for byte, for tables that exercise the line
@@ -25,47 +25,98 @@ TEST(TableCompiler, DictionariesByteForByte) {
         {"empty table", {"-mg"}, "", {}, ""},
         {"no keyword: the head section holds no entries", {"-mg"}, "ab " + gb0 + "\n", {}, ""},
         {"two-letter key, one space, then the value",
-         {"-mg"}, "BEGINDICTIONARY\nab " + gb0 + "\n", {{0, bytes("ab\0\xB0", 4)}}, ""},
-        {"key cut to the width, no NUL",
-         {"-k8"}, "BEGINDICTIONARY\nabcdefghij " + gb0 + "\n", {{0, "abcdefgh"}}, ""},
-        {"four letters fill a slot of four",
-         {"-mg"}, "BEGINDICTIONARY\nabcd\t" + gb1 + "\n", {{1, "abcd"}}, ""},
+         {"-mg"},
+         "BEGINDICTIONARY\nab " + gb0 + "\n",
+         {{0, bytes("ab\0\xB0", 4)}},
+         ""},
+        {"key cut to the width, no NUL", {"-k8"}, "BEGINDICTIONARY\nabcdefghij " + gb0 + "\n", {{0, "abcdefgh"}}, ""},
+        {"four letters fill a slot of four", {"-mg"}, "BEGINDICTIONARY\nabcd\t" + gb1 + "\n", {{1, "abcd"}}, ""},
         {"key bytes run to the line's 0x0A and zeros after it",
-         {"-k8"}, "BEGINDICTIONARY\nab " + gb0 + "\n", {{0, bytes("ab\0\xB0\xA1\n\0\0", 8)}}, ""},
+         {"-k8"},
+         "BEGINDICTIONARY\nab " + gb0 + "\n",
+         {{0, bytes("ab\0\xB0\xA1\n\0\0", 8)}},
+         ""},
         {"several characters, white space and ASCII between them",
-         {"-mg"}, "BEGINDICTIONARY\nxy  " + gb0 + " , " + gb1 + gb94 + "\n",
-         {{0, bytes("xy\0 ", 4)}, {1, bytes("xy\0 ", 4)}, {94, bytes("xy\0 ", 4)}}, ""},
+         {"-mg"},
+         "BEGINDICTIONARY\nxy  " + gb0 + " , " + gb1 + gb94 + "\n",
+         {{0, bytes("xy\0 ", 4)}, {1, bytes("xy\0 ", 4)}, {94, bytes("xy\0 ", 4)}},
+         ""},
         {"a line that begins with a space gives an empty key",
-         {"-mg"}, "BEGINDICTIONARY\nab " + gb0 + "\n " + gb0 + "\n", {{0, bytes("\0\xB0\xA1\n", 4)}}, ""},
+         {"-mg"},
+         "BEGINDICTIONARY\nab " + gb0 + "\n " + gb0 + "\n",
+         {{0, bytes("\0\xB0\xA1\n", 4)}},
+         ""},
         {"leading control bytes are passed over",
-         {"-mg"}, "BEGINDICTIONARY\n\t\x01zz " + gb0 + "\n", {{0, bytes("zz\0\xB0", 4)}}, ""},
+         {"-mg"},
+         "BEGINDICTIONARY\n\t\x01zz " + gb0 + "\n",
+         {{0, bytes("zz\0\xB0", 4)}},
+         ""},
         {"comments and empty lines, also inside sections",
-         {"-mg"}, "# c\nBEGINDICTIONARY\n#ab " + gb0 + "\n*ab " + gb0 + "\n\n\t\n", {}, ""},
+         {"-mg"},
+         "# c\nBEGINDICTIONARY\n#ab " + gb0 + "\n*ab " + gb0 + "\n\n\t\n",
+         {},
+         ""},
         {"a key written against its character loses its lead byte",
-         {"-mg"}, "BEGINDICTIONARY\nab" + gb0 + gb1 + "\n", {}, ""},
+         {"-mg"},
+         "BEGINDICTIONARY\nab" + gb0 + gb1 + "\n",
+         {},
+         ""},
         {"after an unacceptable pair the next pair starts two bytes on",
-         {"-mg"}, "BEGINDICTIONARY\nk \xA1\xA1 " + gb0 + "\nm \xA1\xA1" + gb1 + "\n", {{1, bytes("m\0\xA1\xA1", 4)}}, ""},
+         {"-mg"},
+         "BEGINDICTIONARY\nk \xA1\xA1 " + gb0 + "\nm \xA1\xA1" + gb1 + "\n",
+         {{1, bytes("m\0\xA1\xA1", 4)}},
+         ""},
         {"the later line decides a character's key",
-         {"-mg"}, "BEGINDICTIONARY\naa " + gb0 + "\nbb " + gb0 + "\n", {{0, bytes("bb\0\xB0", 4)}}, ""},
+         {"-mg"},
+         "BEGINDICTIONARY\naa " + gb0 + "\nbb " + gb0 + "\n",
+         {{0, bytes("bb\0\xB0", 4)}},
+         ""},
         {"GB 0xF8A1 and 0xF7FF have no slot, 0xA1A1 is passed over",
-         {"-mg"}, "BEGINDICTIONARY\nq \xF8\xA1\xF7\xFF\xA1\xA1\xF7\xFE\n", {{6767, bytes("q\0\xF8\xA1", 4)}}, ""},
+         {"-mg"},
+         "BEGINDICTIONARY\nq \xF8\xA1\xF7\xFF\xA1\xA1\xF7\xFE\n",
+         {{6767, bytes("q\0\xF8\xA1", 4)}},
+         ""},
         {"a lone last byte ends the scan",
-         {"-mg"}, "BEGINDICTIONARY\nq " + gb0 + "\xB0", {{0, bytes("q\0\xB0\xA1", 4)}}, ""},
+         {"-mg"},
+         "BEGINDICTIONARY\nq " + gb0 + "\xB0",
+         {{0, bytes("q\0\xB0\xA1", 4)}},
+         ""},
         {"a NUL byte ends the line's text",
-         {"-k8"}, "BEGINDICTIONARY\nq " + gb0 + bytes("\0", 1) + gb1 + "\n", {{0, bytes("q\0\xB0\xA1\0\0\0\0", 8)}}, ""},
+         {"-k8"},
+         "BEGINDICTIONARY\nq " + gb0 + bytes("\0", 1) + gb1 + "\n",
+         {{0, bytes("q\0\xB0\xA1\0\0\0\0", 8)}},
+         ""},
         {"escapes decoded, the undecoded tail stays in the slot",
-         {"-k8"}, "BEGINDICTIONARY\na\\101b " + gb0 + "\n", {{0, bytes("aAb\0" "1b\0\xB0", 8)}}, ""},
+         {"-k8"},
+         "BEGINDICTIONARY\na\\101b " + gb0 + "\n",
+         {{0, bytes("aAb\0"
+                    "1b\0\xB0",
+                    8)}},
+         ""},
         {"an escaped keyword is an entry",
-         {"-mg"}, "BEGINPREVIEW\n\\BEGINDICTIONARY " + gb0 + "\nBEGINDICTIONARY\n", {}, bytes("BEGI\xB0\xA1", 6)},
+         {"-mg"},
+         "BEGINPREVIEW\n\\BEGINDICTIONARY " + gb0 + "\nBEGINDICTIONARY\n",
+         {},
+         bytes("BEGI\xB0\xA1", 6)},
         {"BEGINPREVIEW inside the preview and after BEGINDICTIONARY are entries",
-         {"-mg"}, "BEGINPREVIEW\nBEGINPREVIEW " + gb0 + "\nBEGINDICTIONARY\nBEGINPREVIEW " + gb1 + "\n",
-         {{1, "BEGI"}}, bytes("BEGI\xB0\xA1", 6)},
+         {"-mg"},
+         "BEGINPREVIEW\nBEGINPREVIEW " + gb0 + "\nBEGINDICTIONARY\nBEGINPREVIEW " + gb1 + "\n",
+         {{1, "BEGI"}},
+         bytes("BEGI\xB0\xA1", 6)},
         {"preview records keep the table's order and codes",
-         {"-mg"}, "BEGINPREVIEW\nb " + gb1 + "\na " + gb0 + gb1 + "\n",
-         {}, bytes("b\0\xB0\xA2\xB0\xA2" "a\0\xB0\xA1\xB0\xA1" "a\0\xB0\xA1\xB0\xA2", 18)},
+         {"-mg"},
+         "BEGINPREVIEW\nb " + gb1 + "\na " + gb0 + gb1 + "\n",
+         {},
+         bytes("b\0\xB0\xA2\xB0\xA2"
+               "a\0\xB0\xA1\xB0\xA1"
+               "a\0\xB0\xA1\xB0\xA2",
+               18)},
         {"BEGINPREVIEW with no records", {"-mg"}, "BEGINPREVIEW\n", {}, ""},
-        {"a keyword line may carry text", {"-mg"}, "BEGINDICTIONARY and more\nz " + gb0 + "\n",
-         {{0, bytes("z\0\xB0\xA1", 4)}}, ""},
+        {"a keyword line may carry text",
+         {"-mg"},
+         "BEGINDICTIONARY and more\nz " + gb0 + "\n",
+         {{0, bytes("z\0\xB0\xA1", 4)}},
+         ""},
     };
     for (const auto& c : cases) {
         DictionaryBytes want(1, c.args == std::vector<std::string>{"-k8"} ? 8 : 4);
@@ -81,14 +132,14 @@ TEST(TableCompiler, DictionariesByteForByte) {
 TEST(TableCompiler, Big5Placement) {
     const std::string table =
         "BEGINDICTIONARY\n"
-        "a \xA4\x40\n"   // slot 0 in both layouts
-        "b \xF9\xFE\n"   // ETen: last slot; HK: none (13501)
-        "c \xF7\x7E\n"   // HK: last slot
-        "d \xF7\xA1\n"   // HK: none
-        "e \xC6\xA1\n"   // ETen: passed over; HK: slot 5401
-        "f \xC8\xFE\n"   // ETen: passed over; HK: slot 5808
+        "a \xA4\x40\n"          // slot 0 in both layouts
+        "b \xF9\xFE\n"          // ETen: last slot; HK: none (13501)
+        "c \xF7\x7E\n"          // HK: last slot
+        "d \xF7\xA1\n"          // HK: none
+        "e \xC6\xA1\n"          // ETen: passed over; HK: slot 5401
+        "f \xC8\xFE\n"          // ETen: passed over; HK: slot 5808
         "g \xC6\x7F\xC7\x3F\n"  // no real trail byte: passed over in both
-        "h \xA4\x3F\n";  // below the range
+        "h \xA4\x3F\n";         // below the range
     DictionaryBytes eten(2, 4), hk(2, 4);
     eten.slot(0, bytes("a\0\xA4\x40", 4));
     eten.slot(13093, bytes("b\0\xF9\xFE", 4));
@@ -143,10 +194,17 @@ TEST(TableCompiler, FailuresWriteNothing) {
         {"checked in the head section too", {"-mg"}, "\n\nhead", "Error at line 2\r\n", 2},
         {"key up to a NUL byte", {"-mg"}, bytes("BEGINDICTIONARY\nab\0 x\n", 22), "Error at line 1\r\n", 2},
         {"invalid escape", {"-mg"}, "BEGINDICTIONARY\n\n\\2 " + gb0 + "\n", "Error input keys at line: 2\r\n", 1},
-        {"invalid escape in the preview", {"-mg"}, "BEGINPREVIEW\na\\08 " + gb0 + "\n", "Error input keys at line: 1\r\n", 1},
+        {"invalid escape in the preview",
+         {"-mg"},
+         "BEGINPREVIEW\na\\08 " + gb0 + "\n",
+         "Error input keys at line: 1\r\n",
+         1},
         {"escapes are not decoded in the head", {"-mg"}, "\\2 x\n", "", 0},
-        {"a long line counts as one line", {"-mg"}, "BEGINDICTIONARY\n" + std::string(600, 'k') + " x\n\\9 x\n",
-         "Error input keys at line: 2\r\n", 1},
+        {"a long line counts as one line",
+         {"-mg"},
+         "BEGINDICTIONARY\n" + std::string(600, 'k') + " x\n\\9 x\n",
+         "Error input keys at line: 2\r\n",
+         1},
     };
     for (const auto& c : cases) {
         const RunResult r = tabulon(c.args, c.table);
@@ -169,16 +227,31 @@ TEST(TableCompiler, UnstorableDictionariesAreRefused) {
     const FailureCase cases[] = {
         {"wildkey 0x0D", {"-w\r"}, "", "Wildkey symbol 0x0D cannot be stored in a dictionary file\r\n", 1},
         {"wildkey 0x1A", {"-w\x1A"}, "", "Wildkey symbol 0x1A cannot be stored in a dictionary file\r\n", 1},
-        {"preview_len 282 = 0x011A", {"-mg"}, preview_table(47),
-         "Preview section length 282 cannot be stored in a dictionary file; add or remove one preview entry\r\n", 1},
-        {"preview_len 3328 = 0x0D00", {"-k6"}, preview_table(416),
-         "Preview section length 3328 cannot be stored in a dictionary file; add or remove one preview entry\r\n", 1},
-        {"key with \\015", {"-mg"}, "BEGINDICTIONARY\n\na\\015 " + gb0 + "\n",
-         "Key at line 2 holds the byte 0x0D or 0x1A, which a dictionary file cannot store\r\n", 1},
-        {"preview key with \\032", {"-mg"}, "BEGINPREVIEW\n\\032 " + gb0 + "\n",
-         "Key at line 1 holds the byte 0x0D or 0x1A, which a dictionary file cannot store\r\n", 1},
-        {"the earliest bad line is named", {"-mg"}, "BEGINDICTIONARY\nx\\032 " + gb1 + "\nx\\015 " + gb0 + "\n",
-         "Key at line 1 holds the byte 0x0D or 0x1A, which a dictionary file cannot store\r\n", 1},
+        {"preview_len 282 = 0x011A",
+         {"-mg"},
+         preview_table(47),
+         "Preview section length 282 cannot be stored in a dictionary file; add or remove one preview entry\r\n",
+         1},
+        {"preview_len 3328 = 0x0D00",
+         {"-k6"},
+         preview_table(416),
+         "Preview section length 3328 cannot be stored in a dictionary file; add or remove one preview entry\r\n",
+         1},
+        {"key with \\015",
+         {"-mg"},
+         "BEGINDICTIONARY\n\na\\015 " + gb0 + "\n",
+         "Key at line 2 holds the byte 0x0D or 0x1A, which a dictionary file cannot store\r\n",
+         1},
+        {"preview key with \\032",
+         {"-mg"},
+         "BEGINPREVIEW\n\\032 " + gb0 + "\n",
+         "Key at line 1 holds the byte 0x0D or 0x1A, which a dictionary file cannot store\r\n",
+         1},
+        {"the earliest bad line is named",
+         {"-mg"},
+         "BEGINDICTIONARY\nx\\032 " + gb1 + "\nx\\015 " + gb0 + "\n",
+         "Key at line 1 holds the byte 0x0D or 0x1A, which a dictionary file cannot store\r\n",
+         1},
     };
     for (const auto& c : cases) {
         const RunResult r = tabulon(c.args, c.table);
@@ -199,7 +272,9 @@ TEST(TableCompiler, StorableCornersStillCompile) {
     // \012 is a 0x0A, which the stored form keeps as 0x0D 0x0A.
     const RunResult nl = tabulon({"-mg"}, "BEGINDICTIONARY\n\\012 " + gb0 + "\n");
     DictionaryBytes want(1, 4);
-    want.slot(0, bytes("\n\0" "12", 4));
+    want.slot(0, bytes("\n\0"
+                       "12",
+                       4));
     EXPECT_EQ(nl.out, want.stored());
 }
 

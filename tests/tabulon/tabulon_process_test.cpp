@@ -1,6 +1,6 @@
 // The compiled program as a child process: exit codes, streams, /dev/full.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "tabulon/options.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "tabulon/tabulon.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_bytes.h"
-#include "tabulon/tabulon.h"
 
 inline RunResult tabulon(const std::vector<std::string>& args, const std::string& input, const Env& env = {}) {
     return run_in_process(glyphora::tabulon::run_tabulon, args, input, env);

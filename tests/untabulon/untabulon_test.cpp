@@ -1,17 +1,17 @@
 #include "untabulon/untabulon.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <random>
 #include <unistd.h>
 
 #include "common/char_codes.h"
 #include "common/key_escape.h"
-#include "untabulon/options.h"
+#include "tabulon/tabulon.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_bytes.h"
+#include "untabulon/options.h"
 #include "untabulon/table_writer.h"
-#include "tabulon/tabulon.h"
 
 namespace {
 
@@ -93,7 +93,8 @@ TEST(Untabulon, SampleTablesRoundTrip) {
 }
 
 TEST(Untabulon, HeaderComments) {
-    const RunResult dict = tabulon({"-mb", "-k5", "-w*"}, "BEGINPREVIEW\np \xA4\x40\nBEGINDICTIONARY\nab \xA4\x40\xA4\x41\n");
+    const RunResult dict =
+        tabulon({"-mb", "-k5", "-w*"}, "BEGINPREVIEW\np \xA4\x40\nBEGINDICTIONARY\nab \xA4\x40\xA4\x41\n");
     const RunResult table = untabulon({}, dict.out);
     EXPECT_EQ(table.out,
               crlf("# Input table written by untabulon from a Big5 dictionary (base 2); characters as Big5 codes in "
@@ -105,14 +106,19 @@ TEST(Untabulon, HeaderComments) {
     const struct {
         std::uint8_t wildkey;
         const char* arg;
-    } symbols[] = {{0, "-w"}, {'?', "'-w?'"}, {'x', "-wx"}, {'\'', "\"-w'\""}, {0x0A, "\"-w$(printf '\\012')\""},
+    } symbols[] = {{0, "-w"},
+                   {'?', "'-w?'"},
+                   {'x', "-wx"},
+                   {'\'', "\"-w'\""},
+                   {0x0A, "\"-w$(printf '\\012')\""},
                    {0xB0, "\"-w$(printf '\\260')\""}};
     for (const auto& s : symbols) {
         glyphora::DicHeader h;
         h.base = 1;
         h.max_key_len = 4;
         h.wildkey = s.wildkey;
-        EXPECT_EQ(glyphora::untabulon::rebuild_command(h, glyphora::gb2312_set), std::string("tabulon -mg -k4 ") + s.arg);
+        EXPECT_EQ(glyphora::untabulon::rebuild_command(h, glyphora::gb2312_set),
+                  std::string("tabulon -mg -k4 ") + s.arg);
     }
 }
 
@@ -122,9 +128,7 @@ TEST(Untabulon, HeaderComments) {
 // and 8, each key on a line of its own.
 TEST(Untabulon, DictionaryKeysWrittenAsEscaped) {
     for (const int width : {4, 8}) {
-        std::string d(16 + 6768 * std::size_t(width), '\0');
-        d[0] = 1;
-        d[1] = char(width);
+        DictionaryBytes d(1, width, '\0');
         std::vector<std::pair<int, std::string>> keys;
         int slot = 0;
         for (int b = 1; b < 0x80; ++b) {
@@ -132,11 +136,11 @@ TEST(Untabulon, DictionaryKeysWrittenAsEscaped) {
             const std::string byte(1, char(b));
             for (const std::string& key : {byte + "q", "q" + byte + "q", "qq" + byte}) {
                 keys.emplace_back(slot, key);
-                d.replace(16 + std::size_t(slot) * width, key.size(), key);
+                d.slot(slot, key);
                 ++slot;
             }
         }
-        const RunResult r = untabulon({}, d);
+        const RunResult r = untabulon({}, d.bytes);
         ASSERT_EQ(r.code, 0) << r.err;
         const std::string table = logical(r.out);
         for (const auto& [index, key] : keys) {
@@ -155,19 +159,15 @@ TEST(Untabulon, DictionaryKeysWrittenAsEscaped) {
 TEST(Untabulon, KeyOrder) {
     for (const int base : {1, 2}) {
         for (int width : {4, 5, 6, 7, 8, 10}) {
-            const std::size_t slots = base == 1 ? 6768 : 13094;
-            std::string d(16 + slots * std::size_t(width), '\0');
-            d[0] = char(base);
-            d[1] = char(width);
-            const auto put = [&](int slot, const std::string& key) {
-                d.replace(16 + std::size_t(slot) * width, key.size(), key);
-            };
+            DictionaryBytes d(base, width, '\0');
+            const auto put = [&](int slot, const std::string& key) { d.slot(slot, key); };
             const auto code = [&](int index) {
                 if (base == 1) return gb(index);
-                const glyphora::BytePair b = glyphora::big5_bytes(glyphora::CharIndex(index), glyphora::Big5Layout::eten);
+                const glyphora::BytePair b =
+                    glyphora::big5_bytes(glyphora::CharIndex(index), glyphora::Big5Layout::eten);
                 return std::string{char(b.lead), char(b.trail)};
             };
-            const int last = int(slots) - 1;
+            const int last = d.slots - 1;
             put(0, "b");
             put(1, "ab");
             put(2, "a");
@@ -177,12 +177,12 @@ TEST(Untabulon, KeyOrder) {
             put(last, "ab");
             put(7, "a~");
             put(5402, "b");
-            const RunResult r = untabulon({}, d);
+            const RunResult r = untabulon({}, d.bytes);
             const std::size_t at = r.out.find("BEGINDICTIONARY\r\n");
             ASSERT_NE(at, std::string::npos) << base << " " << width;
-            EXPECT_EQ(r.out.substr(at), "BEGINDICTIONARY\r\na " + code(2) + code(50) + code(6000) + "\r\nab " + code(1) +
-                                            code(last) + "\r\na~ " + code(7) + "\r\nb " + code(0) + code(5402) +
-                                            "\r\nba " + code(3) + "\r\n")
+            EXPECT_EQ(r.out.substr(at), "BEGINDICTIONARY\r\na " + code(2) + code(50) + code(6000) + "\r\nab " +
+                                            code(1) + code(last) + "\r\na~ " + code(7) + "\r\nb " + code(0) +
+                                            code(5402) + "\r\nba " + code(3) + "\r\n")
                 << base << " " << width;
         }
     }
@@ -199,11 +199,9 @@ TEST(Untabulon, GeneratedDictionariesRoundTrip) {
         const int base = round % 3 == 0 ? 1 : 2;
         const bool hk = round % 3 == 2;
         const std::size_t width = 4 + round % 5;
-        const std::size_t slots = base == 1 ? 6768 : 13094;
-        std::string d(16 + slots * width, '\0');
-        d[0] = char(base);
-        d[1] = char(width);
-        d[2] = "?*\0x"[round % 4];
+        DictionaryBytes dict(base, int(width), "?*\0x"[round % 4]);
+        std::string& d = dict.bytes;
+        const std::size_t slots = std::size_t(dict.slots);
         for (std::size_t s = 0; s < slots; ++s) {
             if (rng() % 4 != 0) continue;
             const std::size_t len = 1 + rng() % width;  // up to the full width, no NUL
@@ -221,15 +219,14 @@ TEST(Untabulon, GeneratedDictionariesRoundTrip) {
             const std::size_t len = rng() % (width + 1);  // empty keys too
             for (std::size_t i = 0; i < len; ++i) rec[i] = key_bytes[rng() % key_bytes.size()];
             const int index = int(rng() % (base == 1 ? 6768 : 13094));
-            const auto b = base == 1 ? glyphora::gb_bytes(index)
-                                     : glyphora::big5_bytes(index, hk ? glyphora::Big5Layout::hk : glyphora::Big5Layout::eten);
+            const auto b =
+                base == 1 ? glyphora::gb_bytes(index)
+                          : glyphora::big5_bytes(index, hk ? glyphora::Big5Layout::hk : glyphora::Big5Layout::eten);
             rec[width] = char(b.lead);
             rec[width + 1] = char(b.trail);
             records += rec;
         }
-        d[3] = char(records.size() / 256);
-        d[4] = char(records.size() % 256);
-        round_trip(crlf(d + records), hk, "round " + std::to_string(round));
+        round_trip(dict.preview(records).stored(), hk, "round " + std::to_string(round));
     }
 }
 
@@ -273,14 +270,10 @@ TEST(Untabulon, LayoutChange) {
 TEST(Untabulon, FailuresAndWarnings) {
     const std::string dir = temp_dir();
     const std::string usage = crlf(glyphora::untabulon::usage_text());
-    std::string gb(16 + 6768 * 4, '\0');
-    gb[0] = 1;
-    gb[1] = 4;
-    gb[2] = '?';
-    gb.replace(16, 2, "ab");
-    gb.replace(16 + 4, 2, "a\xB0");  // a key that cannot be written
+    const std::string gb = DictionaryBytes(1, 4).slot(0, "ab").slot(1, "a\xB0").bytes;  // a key that cannot be written
     write_file(dir + "/gb.dic", gb);
-    const std::string head = "# Input table written by untabulon from a GB dictionary (base 1); characters as GB codes.\r\n";
+    const std::string head =
+        "# Input table written by untabulon from a GB dictionary (base 1); characters as GB codes.\r\n";
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -293,14 +286,26 @@ TEST(Untabulon, FailuresAndWarnings) {
         {"missing file", {"missing.dic"}, "", "Unable to open file: missing.dic\r\n", 1},
         {"empty input", {}, "", "Known only GB and BIG5 mode\r\n", 1},
         {"base 3", {}, "\x03\x04?" + std::string(13, '\0'), "Known only GB and BIG5 mode\r\n", 1},
-        {"width 0", {}, std::string("\x01\x00?", 3) + std::string(13, '\0'),
-         "The dictionary standard input has key width 0 and holds no keys\r\n", 1},
-        {"truncated", {}, gb.substr(0, 20),
-         "Warning: dictionary standard input is shorter than its header says; the missing bytes read as zero\r\n", 0},
-        {"a key with a high byte", {"gb.dic"}, "",
-         "Warning: the key of character B0A2 holds a byte of 0x80 or above; left out\r\n", 0},
-        {"width 3", {}, std::string("\x01\x03?", 3) + std::string(13 + 6768 * 3, '\0'),
-         "Warning: key width 3 is outside the 4 to 8 that the table compiler takes\r\n", 0},
+        {"width 0",
+         {},
+         std::string("\x01\x00?", 3) + std::string(13, '\0'),
+         "The dictionary standard input has key width 0 and holds no keys\r\n",
+         1},
+        {"truncated",
+         {},
+         gb.substr(0, 20),
+         "Warning: dictionary standard input is shorter than its header says; the missing bytes read as zero\r\n",
+         0},
+        {"a key with a high byte",
+         {"gb.dic"},
+         "",
+         "Warning: the key of character B0A2 holds a byte of 0x80 or above; left out\r\n",
+         0},
+        {"width 3",
+         {},
+         std::string("\x01\x03?", 3) + std::string(13 + 6768 * 3, '\0'),
+         "Warning: key width 3 is outside the 4 to 8 that the table compiler takes\r\n",
+         0},
     };
     for (const auto& c : cases) {
         const RunResult r = untabulon(c.args, c.input, {"HZINPUTDIR=" + dir});
