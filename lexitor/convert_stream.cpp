@@ -27,17 +27,17 @@ namespace {
 
 // The one character of a GB, HZ, Big5 or QuWei token, or -1 for none.
 template <Mode in_mode>
-int token_character(const LexitorContext& ctx, std::string_view token) {
+int token_character(const CharSet& set, bool hz_text, std::string_view token) {
     const auto lead = static_cast<std::uint8_t>(token[0]);
     const auto trail = static_cast<std::uint8_t>(token[1]);
     int c;
     if constexpr (in_mode == Mode::quwei) {
         c = qw_index(token.data());
     } else if constexpr (in_mode == Mode::gb) {
-        if (!ctx.scan.hz_text) return character_of(gb2312_set, lead, trail);
+        if (!hz_text) return character_of(gb2312_set, lead, trail);
         c = hz_gb_index(lead, trail);
     } else {
-        return character_of(*ctx.input.set, lead, trail);
+        return character_of(set, lead, trail);
     }
     return c >= 0 && c < gb2312_set.slot_count ? c : -1;
 }
@@ -59,10 +59,11 @@ template <Mode in_mode>
     const char* const entries = line.entries.data();
     const std::size_t stride = line.stride;
     ScanState scan = ctx.scan;
+    const CharSet set = *ctx.input.set;
     char* p = base + line.len;
     std::string_view token;
     while (cursor.pos < cursor.end && next_token(scan, cursor, in_mode, token)) {
-        const int c = token_character<in_mode>(ctx, token);
+        const int c = token_character<in_mode>(set, scan.hz_text, token);
         if (c < 0) continue;
         // The line is written once it holds output_line_limit bytes, so the
         // echo and the fixed-size copy fit in the buffer (see OutputLine).
@@ -108,7 +109,7 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
         while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, in_mode, token)) {
             if constexpr (in_mode != Mode::dictionary) {
                 // One candidate, kept in a register rather than in a list.
-                const int c = token_character<in_mode>(ctx, token);
+                const int c = token_character<in_mode>(*ctx.input.set, ctx.scan.hz_text, token);
                 if (c < 0) continue;
                 // Entries are whole unless a dictionary key is too long for
                 // them; QuWei digits always fit.
