@@ -74,21 +74,21 @@ Dictionary sample_dictionary() {
     return d;
 }
 
-void BM_ReadLine(benchmark::State& state) {
+void BM_ReadPieces(benchmark::State& state) {
     const std::string text = gb_text(8 << 20);
     const int fd = memory_file(text);
-    std::string line;
+    LinePiece piece;
     for (auto _ : state) {
         ::lseek(fd, 0, SEEK_SET);
         TextReader in = make_reader(fd);
         std::size_t n = 0;
-        while (read_line(in, line)) n += line.size();
+        while (next_piece(in, piece)) n += static_cast<std::size_t>(piece.end - piece.begin);
         benchmark::DoNotOptimize(n);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
     ::close(fd);
 }
-BENCHMARK(BM_ReadLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPieces)->Unit(benchmark::kMillisecond);
 
 void BM_NextToken(benchmark::State& state) {
     const auto mode = static_cast<Mode>(state.range(0));

@@ -31,7 +31,11 @@ namespace {
 // squeezes out every 0x0D. Returns the new end.
 std::size_t apply_read_rule(TextReader& in, char* data, std::size_t from, std::size_t end) {
     if (void* sub = std::memchr(data + from, 0x1A, end - from)) {
-        end = static_cast<std::size_t>(static_cast<char*>(sub) - data);
+        const std::size_t at = static_cast<std::size_t>(static_cast<char*>(sub) - data);
+        for (std::size_t i = at + 1; i < end && !in.cut_at_substitute; ++i) {
+            in.cut_at_substitute = data[i] != 0x1A;
+        }
+        end = at;
         in.at_end = true;
     }
     char* cr = static_cast<char*>(std::memchr(data + from, 0x0D, end - from));
@@ -95,40 +99,65 @@ std::size_t read_bytes(TextReader& in, void* dst, std::size_t n) {
     return done;
 }
 
-bool next_line(TextReader& in, LineView& line) {
-    std::size_t searched = 0;  // bytes after pos already known to hold no 0x0A
+bool next_piece(TextReader& in, LinePiece& piece, std::size_t keep) {
+    if (!in.in_line) keep = 0;
+    piece.first = !in.in_line;
+    if (in.discarding) {
+        // The rest of a line whose text ended at a NUL, up to its 0x0A.
+        for (;;) {
+            const char* data = in.buf.data();
+            if (const void* nl = std::memchr(data + in.pos, '\n', in.end - in.pos)) {
+                in.pos = static_cast<std::size_t>(static_cast<const char*>(nl) - data) + 1;
+                break;
+            }
+            in.pos = in.end;
+            if (!fill(in)) break;
+        }
+        in.discarding = false;
+        if (in.error != 0) return false;
+    }
+    if (keep > 0) in.pos = in.end - keep;
+    // Bytes after pos already known to hold neither a 0x0A nor a NUL.
+    std::size_t searched = keep;
     for (;;) {
-        const char* start = in.buf.data() + in.pos;
+        char* const start = in.buf.data() + in.pos;
         const std::size_t avail = in.end - in.pos;
-        if (const void* nl = std::memchr(start + searched, '\n', avail - searched)) {
-            const std::size_t begin = in.pos;
-            in.pos = static_cast<std::size_t>(static_cast<const char*>(nl) - in.buf.data()) + 1;
-            line = {in.buf.data() + begin, in.buf.data() + in.pos};
+        char* const scan_end = in.buf.data() + in.end;
+        char* nl = static_cast<char*>(std::memchr(start + searched, '\n', avail - searched));
+        char* const text_stop = nl ? nl : scan_end;
+        if (char* nul = static_cast<char*>(std::memchr(start + searched, '\0', text_stop - (start + searched)))) {
+            piece = {start, nul, piece.first, true};
+            in.pos = static_cast<std::size_t>(nul - in.buf.data()) + 1;
+            in.discarding = true;
+            in.in_line = false;
+            return true;
+        }
+        if (nl != nullptr) {
+            piece = {start, nl + 1, piece.first, true};
+            in.pos = static_cast<std::size_t>(nl + 1 - in.buf.data());
+            in.in_line = false;
+            return true;
+        }
+        // Part of a line: delivered once it adds at least as many bytes as
+        // were kept, so that a held token costs reads in proportion to it.
+        if (avail > 0 && avail - keep >= std::max<std::size_t>(keep, 1)) {
+            piece = {start, scan_end, piece.first, false};
+            in.pos = in.end;
+            in.in_line = true;
             return true;
         }
         searched = avail;
-        // fill() moves the unread bytes to the front and adds more after them.
         if (!fill(in)) {
-            if (in.error != 0 || in.end == in.pos) {
-                in.pos = in.end;
-                return false;
-            }
-            if (in.end == in.buf.size()) in.buf.resize(in.buf.size() + 1);  // the spare byte
-            line = {in.buf.data() + in.pos, in.buf.data() + in.end};
+            if (in.error != 0) return false;
+            if (in.end == in.pos && !in.in_line) return false;
+            // The last line, without a 0x0A: its spare byte is the one behind it.
+            if (in.end == in.buf.size()) in.buf.resize(in.buf.size() + 1);
+            piece = {in.buf.data() + in.pos, in.buf.data() + in.end, piece.first, true};
             in.pos = in.end;
+            in.in_line = false;
             return true;
         }
     }
-}
-
-bool read_line(TextReader& in, std::string& line) {
-    LineView view;
-    if (!next_line(in, view)) {
-        line.clear();
-        return false;
-    }
-    line.assign(view.begin, view.end);
-    return true;
 }
 
 TextWriter make_writer(int fd) {

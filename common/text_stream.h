@@ -34,6 +34,11 @@ struct TextReader {
     std::size_t end = 0;  // one past the last logical byte of buf
     bool at_end = false;  // real end of file, a 0x1A, or a read error
     int error = 0;        // errno of a failed read, 0 if none
+    // The data ended at a 0x1A that had bytes other than 0x1A behind it in
+    // the block that held it: something was left unread.
+    bool cut_at_substitute = false;
+    bool in_line = false;     // the last piece delivered did not end its line
+    bool discarding = false;  // the rest of a line whose text ended at a NUL
 };
 
 TextReader make_reader(int fd);
@@ -42,27 +47,27 @@ TextReader make_reader(int fd);
 // The rest of dst is left as it was.
 std::size_t read_bytes(TextReader& in, void* dst, std::size_t n);
 
-// The next line, up to and including its 0x0A, of any length; a last line
-// without 0x0A is delivered as it is. False at the end of the data or after
-// a read error (in.error tells which), with nothing delivered.
-bool read_line(TextReader& in, std::string& line);
-
-// The next line as a view into the reader's own buffer, without a copy:
-// [begin, end), up to and including its 0x0A. The bytes may be changed in
-// place; a last line without a 0x0A has one spare writable byte at end, as
-// a string has its terminator. The view stays valid until the next read.
-// False at the end of the data or after a read error, as read_line.
-struct LineView {
+// A line is read in pieces, views into the reader's own buffer, so that a
+// line of any length costs no more memory than a block and what its reader
+// chooses to hold. A line's text is its bytes up to and including its 0x0A,
+// or up to its first NUL byte, or up to the end of the data: the NUL and
+// everything behind it up to the 0x0A are discarded as they are read.
+struct LinePiece {
     char* begin;
     char* end;
+    bool first;  // the piece begins a line
+    bool last;   // the piece ends the line's text
 };
-bool next_line(TextReader& in, LineView& line);
 
-// The end of a line's text: its first 0x00 byte, or the end of the line.
-inline char* text_end(char* begin, char* end) {
-    void* nul = std::memchr(begin, '\0', static_cast<std::size_t>(end - begin));
-    return nul ? static_cast<char*>(nul) : end;
-}
+// The next piece: of the current line while it has not ended, else the
+// first piece of the next line. keep asks for the last bytes of the
+// previous piece (of an unfinished line) again, at the start of this one:
+// a token cut by the end of a piece is held that way, and its bytes are
+// delivered again with at least as many new ones behind them. The bytes
+// may be changed in place; a last piece has one writable byte at its end.
+// A piece stays valid until the next call. False at the end of the data,
+// and after a read error (in.error tells which) with nothing delivered.
+bool next_piece(TextReader& in, LinePiece& piece, std::size_t keep = 0);
 
 struct TextWriter {
     int fd = -1;

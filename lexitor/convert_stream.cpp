@@ -11,16 +11,23 @@ void check_output(const LexitorContext& ctx) {
     if (ctx.out.error != 0) fail(exit_failure, write_error_message(ctx.out.error));
 }
 
-bool start_line(LexitorContext& ctx, TextReader& in, LineCursor& cursor) {
-    LineView line;
-    if (!next_line(in, line)) {
+bool next_input(LexitorContext& ctx, TextReader& in, LineCursor& cursor) {
+    LinePiece piece;
+    if (!next_piece(in, piece, static_cast<std::size_t>(cursor.end - cursor.pos))) {
         if (in.error != 0) fail(exit_failure, read_error_message("standard input", in.error));
         return false;
     }
-    ++ctx.scan.line_number;
-    ctx.scan.hz_inside = false;
-    cursor = {line.begin, text_end(line.begin, line.end)};
+    if (piece.first) {
+        ++ctx.scan.line_number;
+        ctx.scan.hz_inside = false;
+    }
+    cursor = {piece.begin, piece.end, piece.last};
     return true;
+}
+
+void end_piece(LexitorContext& ctx, const LineCursor& cursor) {
+    if (cursor.last) end_line(ctx.line);
+    check_output(ctx);
 }
 
 namespace {
@@ -53,7 +60,7 @@ namespace {
 // cursor and the end of the output line held in locals (registers) rather
 // than in the context, which every byte stored could alias.
 template <Mode in_mode>
-[[gnu::noinline]] void fast_text_line(LexitorContext& ctx, LineCursor cursor) {
+[[gnu::noinline]] void fast_text_line(LexitorContext& ctx, LineCursor& cursor) {
     OutputLine& line = ctx.line;
     char* const base = line.buf.data();
     const char* const entries = line.entries.data();
@@ -90,19 +97,18 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
     const Mode out_mode = *ctx.options.out_mode;
     const int last = ctx.input.set->slot_count - 1;
     const Dictionary& output = output_side(ctx);
-    LineCursor cursor{};
+    LineCursor cursor{nullptr, nullptr, true};
     std::string_view token;
     // GB, Big5 and QuWei input with whole entries take the path of
     // fast_text_line; its lines never exceed 67 + 20 bytes before they are
     // written.
     const bool fast = in_mode != Mode::dictionary && ctx.line.entries_whole;
     if (ctx.line.buf.size() < 256) ctx.line.buf.resize(256);
-    while (start_line(ctx, in, cursor)) {
+    while (next_input(ctx, in, cursor)) {
         if constexpr (in_mode != Mode::dictionary) {
             if (fast) {
                 fast_text_line<in_mode>(ctx, cursor);
-                end_line(ctx.line);
-                check_output(ctx);
+                end_piece(ctx, cursor);
                 continue;
             }
         }
@@ -129,8 +135,7 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
                 put_candidate(ctx.line, i, in_mode, out_mode, token, c, code);
             }
         }
-        end_line(ctx.line);
-        check_output(ctx);
+        end_piece(ctx, cursor);
     }
 }
 

@@ -33,8 +33,13 @@ void wildkey_loop(LexitorContext& ctx, TextReader& in);
 // Ends the run when a write to standard output has failed.
 void check_output(const LexitorContext& ctx);
 
-// Reads the next line and starts it: counts it, resets the HZ state, and
-// sets the cursor on its text. False at the end of the input.
-bool start_line(LexitorContext& ctx, TextReader& in, LineCursor& cursor);
+// Reads the next piece of input, keeping the bytes the cursor still holds
+// (from pos to end); a piece that begins a line counts it and resets the HZ
+// state. False at the end of the input.
+bool next_input(LexitorContext& ctx, TextReader& in, LineCursor& cursor);
+
+// After the tokens of a piece: the output line is written when the input
+// line ended, and a failed write ends the run.
+void end_piece(LexitorContext& ctx, const LineCursor& cursor);
 
 }  // namespace glyphora::lexitor

@@ -4,9 +4,9 @@ namespace glyphora::lexitor {
 
 void wildkey_loop(LexitorContext& ctx, TextReader& in) {
     const int last = ctx.input.set->slot_count - 1;
-    LineCursor cursor{};
+    LineCursor cursor{nullptr, nullptr, true};
     std::string_view token;
-    while (start_line(ctx, in, cursor)) {
+    while (next_input(ctx, in, cursor)) {
         while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, Mode::dictionary, token)) {
             // A key that begins with ESC or Ctrl-E asks the preview records;
             // the marker is neither matched nor echoed.
@@ -25,8 +25,7 @@ void wildkey_loop(LexitorContext& ctx, TextReader& in) {
                 put_candidate(ctx.line, i, Mode::dictionary, Mode::dictionary, token, c, key);
             }
         }
-        end_line(ctx.line);
-        check_output(ctx);
+        end_piece(ctx, cursor);
     }
 }
 

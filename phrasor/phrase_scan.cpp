@@ -44,23 +44,34 @@ bool phrase_code(const WubiTable& table, std::string_view phrase, std::array<cha
     return true;
 }
 
-void encode_line(PhrasorContext& ctx, char* begin, char* line_end) {
-    ++ctx.line_number;
-    const char* p = begin;
-    const char* const end = text_end(begin, line_end);
+std::size_t encode_piece(PhrasorContext& ctx, const LinePiece& piece) {
+    if (piece.first) {
+        ++ctx.line_number;
+        ctx.line_done = false;
+    }
+    if (ctx.line_done) return 0;
+    const char* p = piece.begin;
+    const char* const end = piece.end;
     while (p < end) {
         const std::uint8_t b = byte_at(p);
-        if (b == '#' || b == '*') return;
+        if (b == '#' || b == '*') {
+            ctx.line_done = true;
+            return 0;
+        }
         if (b < 0xB0) {
             // A two-byte symbol is skipped whole, a byte below 0x80 alone.
+            if (b >= 0x80 && p + 1 == end && !piece.last) return 1;
             p += (b >= 0x80 && p + 1 < end) ? 2 : 1;
             continue;
         }
+        // A phrase is held until it ends: its code comes before it.
         const char* const start = p;
         while (p < end && byte_at(p) >= 0xB0) {
+            if (p + 1 >= end && !piece.last) break;
             if (p + 1 >= end || byte_at(p + 1) < 0xA1) unacceptable(ctx);
             p += 2;
         }
+        if (!piece.last && (p == end || byte_at(p) >= 0xB0)) return static_cast<std::size_t>(end - start);
         const std::string_view phrase(start, static_cast<std::size_t>(p - start));
         if (phrase.size() < 4) continue;  // a single character
         for (std::size_t j = 0; j < phrase.size() / 2; ++j) {
@@ -87,6 +98,7 @@ void encode_line(PhrasorContext& ctx, char* begin, char* line_end) {
             write_text(*ctx.out, "\n", 1);
         }
     }
+    return 0;
 }
 
 }  // namespace glyphora::phrasor

@@ -13,6 +13,7 @@ namespace glyphora::phrasor {
 struct PhrasorContext {
     WubiTable table;
     long line_number = -1;
+    bool line_done = false;  // a '#' or '*' ended the scan of the line
     TextWriter* out = nullptr;
     int err_fd = 2;
 };
@@ -22,9 +23,10 @@ struct PhrasorContext {
 // contributes is too short to give its letters.
 bool phrase_code(const WubiTable& table, const std::string_view phrase, std::array<char, 4>& code);
 
-// Scans one input line [begin, end) (its 0x0A included) and writes its
-// phrases. Ends the run on a byte that cannot be part of a GB character
-// inside a phrase.
-void encode_line(PhrasorContext& ctx, char* begin, char* end);
+// Scans one piece of an input line and writes its phrases. Returns how many
+// bytes at its end to keep for the next piece: a phrase that may go on, or
+// the lead byte of a symbol. Ends the run on a byte that cannot be part of
+// a GB character inside a phrase.
+std::size_t encode_piece(PhrasorContext& ctx, const LinePiece& piece);
 
 }  // namespace glyphora::phrasor

@@ -20,9 +20,10 @@ void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* 
     write_text(*ctx.out, header_lines(style, header_time(envp)));
 
     TextReader in = make_reader(in_fd);
-    LineView line;
-    while (next_line(in, line)) {
-        encode_line(ctx, line.begin, line.end);
+    LinePiece piece;
+    std::size_t keep = 0;
+    while (next_piece(in, piece, keep)) {
+        keep = encode_piece(ctx, piece);
         check_output(*ctx.out);
     }
     if (in.error != 0) fail(exit_failure, read_error_message("standard input", in.error));

@@ -31,33 +31,25 @@ TabulonContext make_context(const TabulonOptions& options) {
 
 namespace {
 
-// The key bytes of a slot or record: width bytes of the line from the start
-// of the decoded key, 0 at and beyond the end of the line.
-void copy_key_bytes(const TabulonContext& ctx, const char* key, const char* line_end, char* dst) {
-    const std::size_t avail = static_cast<std::size_t>(line_end - key);
-    // Widths are 4..8: a short loop beats two library calls.
-    for (std::size_t k = 0; k < ctx.width; ++k) dst[k] = k < avail ? key[k] : '\0';
-}
-
-void place_character(TabulonContext& ctx, const char* key, const char* line_end, bool unstorable, std::uint8_t lead,
-                     std::uint8_t trail) {
+void place_character(TabulonContext& ctx, std::uint8_t lead, std::uint8_t trail) {
+    const LineState& entry = ctx.entry;
     if (ctx.section == TableSection::preview) {
         if (ctx.preview_len >= preview_section_limit) {
             ++ctx.dropped_records;
             return;
         }
         char* record = ctx.dic_pre.data() + ctx.preview_len;
-        copy_key_bytes(ctx, key, line_end, record);
+        std::memcpy(record, entry.key_bytes, ctx.width);
         record[ctx.width] = static_cast<char>(lead);
         record[ctx.width + 1] = static_cast<char>(trail);
         ctx.preview_len = static_cast<std::uint16_t>(ctx.preview_len + ctx.width + 2);
-        if (unstorable && ctx.unstorable_preview_line < 0) ctx.unstorable_preview_line = ctx.line_number;
+        if (entry.unstorable && ctx.unstorable_preview_line < 0) ctx.unstorable_preview_line = ctx.line_number;
         return;
     }
     const int slot = table_slot(*ctx.set, lead, trail);
     if (slot < 0) return;
-    copy_key_bytes(ctx, key, line_end, ctx.slots.data() + slot * ctx.width);
-    if (unstorable) {
+    std::memcpy(ctx.slots.data() + slot * ctx.width, entry.key_bytes, ctx.width);
+    if (entry.unstorable) {
         ctx.unstorable_slots[slot] = ctx.line_number;
     } else if (!ctx.unstorable_slots.empty()) {
         ctx.unstorable_slots.erase(slot);
@@ -80,21 +72,16 @@ void allocate_preview(TabulonContext& ctx) {
 
 }  // namespace
 
-void compile_line(TabulonContext& ctx, std::string& line) {
-    ++ctx.line_number;
-    char* const start = line.data();
-    char* const end = text_end(start, start + line.size());
+namespace {
 
-    char* p = start;
-    while (p < end && static_cast<std::uint8_t>(*p) <= 0x1F) ++p;
-    if (p == end || *p == '#' || *p == '*') return;
+inline std::uint8_t byte_at(const char* p) { return static_cast<std::uint8_t>(*p); }
 
-    char* const key = p;
-    while (p < end && static_cast<std::uint8_t>(*p) >= 0x21 && static_cast<std::uint8_t>(*p) <= 0x7F) ++p;
-    if (p == end) fail(exit_key_at_line_end, "Error at line " + std::to_string(ctx.line_number) + "\n");
-    *p = '\0';
-    char* value = p + 1;
-
+// The key of an entry line, found in the piece that holds all of it and
+// the bytes that reach a slot: its keyword, when it is one, changes the
+// section; otherwise it is decoded and its slot bytes kept for the line.
+// False when the line holds no entry.
+bool take_key(TabulonContext& ctx, char* key, char* key_end, const char* text_end) {
+    *key_end = '\0';
     switch (ctx.section) {
     case TableSection::head:
         if (key == preview_keyword) {
@@ -103,31 +90,87 @@ void compile_line(TabulonContext& ctx, std::string& line) {
         } else if (key == dictionary_keyword) {
             ctx.section = TableSection::dictionary;
         }
-        return;
+        return false;
     case TableSection::preview:
         if (key == dictionary_keyword) {
             ctx.section = TableSection::dictionary;
-            return;
+            return false;
         }
         break;
     case TableSection::dictionary: break;
     }
-
     unescape_key(key, ctx.line_number);
-    const std::size_t key_len = std::strlen(key);
-    const bool unstorable = std::memchr(key, 0x0D, key_len) || std::memchr(key, 0x1A, key_len);
+    // A slot takes width bytes of the line from the start of the decoded
+    // key (its NUL, the old tail of an escaped key, the start of the value),
+    // 0 beyond the end of the line's text.
+    LineState& entry = ctx.entry;
+    const std::size_t avail = static_cast<std::size_t>(text_end - key);
+    for (std::size_t k = 0; k < ctx.width; ++k) entry.key_bytes[k] = k < avail ? key[k] : '\0';
+    // Only the key bytes that reach the file can be lost in its stored form;
+    // the rest of a long key is cut off.
+    const std::size_t stored = std::min(std::strlen(key), ctx.width);
+    entry.unstorable = std::memchr(key, 0x0D, stored) != nullptr || std::memchr(key, 0x1A, stored) != nullptr;
+    return true;
+}
 
-    p = value;
-    while (p < end && is_white(static_cast<std::uint8_t>(*p))) ++p;
+}  // namespace
+
+std::size_t compile_piece(TabulonContext& ctx, const LinePiece& piece) {
+    LineState& line = ctx.entry;
+    if (piece.first) {
+        ++ctx.line_number;
+        line.phase = LinePhase::lead;
+    }
+    char* p = piece.begin;
+    char* const end = piece.end;
+    if (line.phase == LinePhase::lead) {
+        while (p < end && byte_at(p) <= 0x1F) ++p;
+        if (p == end) return 0;
+        if (*p == '#' || *p == '*') {
+            line.phase = LinePhase::done;
+            return 0;
+        }
+        line.phase = LinePhase::key;
+    }
+    if (line.phase == LinePhase::key) {
+        // The key is held until the piece holds all of it and the bytes
+        // that reach a slot, or the line ends.
+        char* const key = p;
+        while (p < end && byte_at(p) >= 0x21 && byte_at(p) <= 0x7F) ++p;
+        if (p == end || static_cast<std::size_t>(end - key) < ctx.width) {
+            if (!piece.last) return static_cast<std::size_t>(end - key);
+            if (p == end) fail(exit_key_at_line_end, "Error at line " + std::to_string(ctx.line_number) + "\n");
+        }
+        if (!take_key(ctx, key, p, end)) {
+            line.phase = LinePhase::done;
+            return 0;
+        }
+        ++p;  // the byte that ended the key is consumed
+        line.phase = LinePhase::white;
+    }
+    if (line.phase == LinePhase::white) {
+        while (p < end && is_white(byte_at(p))) ++p;
+        if (p == end) return 0;
+        line.phase = LinePhase::pairs;
+    }
+    if (line.phase == LinePhase::after_pair) {
+        // After a placed character, bytes below 0x80 up to the next code.
+        while (p < end && byte_at(p) < 0x80) ++p;
+        if (p == end) return 0;
+        line.phase = LinePhase::pairs;
+    }
+    if (line.phase != LinePhase::pairs) return 0;
     while (p < end) {
-        if (p + 1 == end) break;
-        const auto lead = static_cast<std::uint8_t>(p[0]);
-        const auto trail = static_cast<std::uint8_t>(p[1]);
+        if (p + 1 == end) return piece.last ? 0 : 1;  // a lead byte whose trail comes next
+        const auto lead = byte_at(p);
+        const auto trail = byte_at(p + 1);
         p += 2;
         if (!table_accepts(*ctx.set, lead, trail)) continue;
-        place_character(ctx, key, end, unstorable, lead, trail);
-        while (p < end && static_cast<std::uint8_t>(*p) < 0x80) ++p;
+        place_character(ctx, lead, trail);
+        while (p < end && byte_at(p) < 0x80) ++p;
+        if (p == end) line.phase = LinePhase::after_pair;
     }
+    return 0;
 }
 
 DicHeader dictionary_header(const TabulonContext& ctx) {

@@ -15,6 +15,24 @@
 
 namespace glyphora::tabulon {
 
+// Where the compiler is in the current line, which it reads in pieces.
+enum class LinePhase {
+    lead,        // control bytes before the key
+    key,         // the key, held until it is whole
+    white,       // white space between the key and the characters
+    pairs,       // the characters: two-byte codes
+    after_pair,  // bytes below 0x80 after a placed character
+    done,        // nothing more to take from the line
+};
+
+// The state of the current line: the phase, and for an entry the bytes its
+// key puts into a slot or record.
+struct LineState {
+    LinePhase phase = LinePhase::lead;
+    char key_bytes[8] = {};
+    bool unstorable = false;  // a byte the stored form cannot keep reaches the file
+};
+
 struct TabulonContext {
     TabulonOptions options;
     const CharSet* set = &gb2312_set;
@@ -25,6 +43,7 @@ struct TabulonContext {
     std::uint16_t preview_len = 0;
     TableSection section = TableSection::head;
     long line_number = -1;
+    LineState entry;
     long dropped_records = 0;
     // Keys holding a byte that the stored form cannot keep, found where they
     // are stored: slot number to line, and the first such preview record.
@@ -35,8 +54,10 @@ struct TabulonContext {
 // Allocates the slot tables for the options' character set and width.
 TabulonContext make_context(const TabulonOptions& options);
 
-// Handles one input line (its 0x0A included); the line is changed in place.
-void compile_line(TabulonContext& ctx, std::string& line);
+// Handles one piece of an input line; the piece is changed in place.
+// Returns how many bytes at its end to keep for the next piece (a key that
+// is not whole yet, a lead byte without its trail).
+std::size_t compile_piece(TabulonContext& ctx, const LinePiece& piece);
 
 // The header of the dictionary built so far.
 DicHeader dictionary_header(const TabulonContext& ctx);

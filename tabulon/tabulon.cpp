@@ -15,8 +15,9 @@ void compile(const std::vector<std::string>& args, int in_fd, int out_fd, int er
     TabulonContext ctx = make_context(options);
 
     TextReader in = make_reader(in_fd);
-    std::string line;
-    while (read_line(in, line)) compile_line(ctx, line);
+    LinePiece piece;
+    std::size_t keep = 0;
+    while (next_piece(in, piece, keep)) keep = compile_piece(ctx, piece);
     if (in.error != 0) fail(exit_failure, read_error_message("standard input", in.error));
 
     // The whole table was read: only now may anything reach standard output.

@@ -13,12 +13,18 @@ using namespace glyphora;
 
 namespace {
 
+// The texts of the lines, each joined from its pieces; no piece is longer
+// than the reader's buffer, which stays within two blocks.
 std::vector<std::string> lines_of(const std::string& stored) {
     const int fd = memory_file(stored);
     TextReader in = make_reader(fd);
     std::vector<std::string> lines;
-    std::string line;
-    while (read_line(in, line)) lines.push_back(line);
+    LinePiece piece;
+    while (next_piece(in, piece)) {
+        if (piece.first) lines.emplace_back();
+        lines.back().append(piece.begin, piece.end);
+        EXPECT_LE(in.buf.size(), 2 * stream_block_size);
+    }
     ::close(fd);
     return lines;
 }
@@ -42,13 +48,14 @@ TEST(TextStream, ReadingRule) {
          {"ab"}},
         {"\x1A", {}},
         {"\r\r\r", {}},
-        {std::string("a\0b\n", 4), {std::string("a\0b\n", 4)}},  // NUL is kept, users stop at it
+        {std::string("a\0b\nc\n", 6), {"a", "c\n"}},  // a line's text ends at its first NUL
+        {std::string("\0\0\n\0", 4), {"", ""}},
         {"\n\n", {"\n", "\n"}},
     };
     for (const auto& c : cases) EXPECT_EQ(lines_of(c.stored), c.lines) << c.stored;
 }
 
-TEST(TextStream, LongLinesAreWholeAcrossBlocks) {
+TEST(TextStream, LongLinesComeInPieces) {
     const std::string longline(3 * stream_block_size + 17, 'x');
     std::string crlf;
     for (std::size_t i = 0; i < 200000; ++i) crlf += (i % 7 == 0) ? '\r' : 'y';
@@ -147,9 +154,66 @@ TEST(TextStream, WriteFailureIsReported) {
 
 TEST(TextStream, ReadErrorIsReported) {
     TextReader in = make_reader(-1);
-    std::string line;
-    EXPECT_FALSE(read_line(in, line));
+    LinePiece piece;
+    EXPECT_FALSE(next_piece(in, piece));
     EXPECT_EQ(in.error, EBADF);
+}
+
+// Bytes kept from the end of a piece come again at the start of the next,
+// with at least as many new ones behind them, so that holding a token of
+// any length costs reads in proportion to it; after a NUL the rest of the
+// line is discarded without being held, and the last piece has a writable
+// byte at its end.
+TEST(TextStream, KeptBytesAndDiscardedTails) {
+    std::string stored;
+    for (int i = 0; i < 400000; ++i) stored += char('a' + i % 26);
+    stored += std::string("\0", 1) + std::string(300000, 'z') + "\nend";
+    const int fd = memory_file(stored);
+    TextReader in = make_reader(fd);
+    LinePiece piece;
+    std::size_t keep = 0;
+    std::string held;
+    int pieces = 0;
+    while (next_piece(in, piece, keep) && !piece.last) {
+        const std::string got(piece.begin, piece.end);
+        ASSERT_EQ(got.substr(0, held.size()), held);
+        EXPECT_GE(got.size() - held.size(), std::max<std::size_t>(held.size(), 1));
+        // Hold everything: the piece's bytes are one token so far.
+        held = got;
+        keep = held.size();
+        ++pieces;
+    }
+    EXPECT_LT(pieces, 20);
+    EXPECT_EQ(std::string(piece.begin, piece.end), stored.substr(0, 400000));
+    *piece.end = 'x';  // the byte that ended the text is writable
+    ASSERT_TRUE(next_piece(in, piece));
+    EXPECT_TRUE(piece.first);
+    std::string last_line(piece.begin, piece.end);
+    while (!piece.last && next_piece(in, piece)) last_line.append(piece.begin, piece.end);
+    EXPECT_TRUE(piece.last);
+    EXPECT_EQ(last_line, "end");
+    *piece.end = 'x';
+    EXPECT_FALSE(next_piece(in, piece));
+    ::close(fd);
+}
+
+// The data ends at the first 0x1A; whether anything but 0x1A stood behind
+// it in its block is recorded, for the warning that the rest was not read.
+TEST(TextStream, CutAtSubstitute) {
+    const struct {
+        std::string stored;
+        bool cut;
+    } cases[] = {
+        {"ab\n", false}, {"ab\n\x1A", false}, {"ab\n\x1A\x1A\x1A", false}, {"ab\n\x1A\n", true}, {"a\x1A\x1A b", true},
+    };
+    for (const auto& c : cases) {
+        const int fd = memory_file(c.stored);
+        TextReader in = make_reader(fd);
+        LinePiece piece;
+        while (next_piece(in, piece)) {}
+        EXPECT_EQ(in.cut_at_substitute, c.cut) << c.stored;
+        ::close(fd);
+    }
 }
 
 }  // namespace
