@@ -107,7 +107,7 @@ void BM_NextToken(benchmark::State& state) {
         work = line;
         ScanState scan;
         scan.hz_text = hz;
-        LineCursor cursor{work.data(), work.data() + work.size()};
+        LineCursor cursor{work.data(), work.data() + work.size(), true};
         int n = 0;
         while (cursor.pos < cursor.end && next_token(scan, cursor, mode, token)) ++n;
         benchmark::DoNotOptimize(n);

@@ -39,18 +39,24 @@ void append_prefix_run(const Dictionary& dict, const Index& index, std::string_v
     }
 }
 
+// A field (a slot or a preview record's key) matches when each token byte
+// is the wildkey symbol or the field's byte there. The field's bytes at and
+// behind its key's NUL, and positions past its width, read as NUL, which
+// only the symbol matches.
 bool wildkey_match(std::string_view token, const char* field, std::size_t width, std::uint8_t wildkey) {
+    const std::size_t key_len = key_text_length(field, width);
     for (std::size_t i = 0; i < token.size(); ++i) {
         const auto t = static_cast<std::uint8_t>(token[i]);
         if (t == wildkey) continue;
-        // Positions past the field count as NUL, which only the symbol matches.
-        if (i >= width || static_cast<std::uint8_t>(field[i]) != t) return false;
+        if (i >= key_len || static_cast<std::uint8_t>(field[i]) != t) return false;
     }
     return true;
 }
 
+// Characters without a key are never the answer to a wildcard token.
 bool slot_matches(const Dictionary& dict, std::uint16_t c, std::string_view token) {
-    return wildkey_match(token, slot_of(dict, c), key_width(dict), dict.image.header.wildkey);
+    const char* slot = slot_of(dict, c);
+    return slot[0] != '\0' && wildkey_match(token, slot, key_width(dict), dict.image.header.wildkey);
 }
 
 void scan_level(const Dictionary& dict, const Index& index, std::string_view token, CandidateList& list) {
@@ -76,6 +82,8 @@ using LevelScan = void (*)(const Dictionary&, const Index&, std::string_view, Ca
 
 void scan_levels(LevelScan scan, const Dictionary& input, std::string_view token, CandidateList& list) {
     list.count = 0;
+    list.entries[0] = -1;
+    if (token.empty()) return;  // an empty token asks for nothing
     for (int level = 0; level < input.set->level_count && list.count < wildkey_cap; ++level) {
         scan(input, input.index[level], token, list);
     }
@@ -86,6 +94,8 @@ void scan_levels(LevelScan scan, const Dictionary& input, std::string_view token
 
 void lookup_key(const Dictionary& input, std::string_view token, CandidateList& list) {
     list.count = 0;
+    list.entries[0] = -1;
+    if (token.empty()) return;  // an empty token asks for nothing
     for (int level = 0; level < input.set->level_count; ++level) {
         append_prefix_run(input, input.index[level], token, list);
     }

@@ -24,21 +24,23 @@ inline constexpr int preview_result_cap = 256;
 
 // Characters whose key text begins with the token: the run of each level
 // of the set in key order, level 1 first, together at most 256.
-// Nothing found: entry 0 is -1 and the count 0.
+// Nothing found, and always for an empty token: entry 0 is -1 and the
+// count 0.
 void lookup_key(const Dictionary& input, std::string_view token, CandidateList& list);
 
-// Characters whose key field matches the token, the dictionary's wildkey
-// symbol standing for any byte, in key order, level by level; at most 255.
-// Nothing found: entry 0 is -1.
+// Keyed characters whose key matches the token, the dictionary's wildkey
+// symbol standing for any byte, also past the end of a shorter key, in key
+// order, level by level; at most 255. Nothing found, and always for an
+// empty token: entry 0 is -1.
 void scan_wildkey(const Dictionary& input, std::string_view token, CandidateList& list);
 
 // The same result by a walk over the whole index; the reference that the
 // narrowed scan is checked and measured against.
 void scan_wildkey_full_walk(const Dictionary& input, std::string_view token, CandidateList& list);
 
-// Characters of the preview records whose key field matches the token by
-// the same rule, in record order, at most 256. Codes that name no character
-// of the set are skipped.
+// Characters of the preview records whose key matches the token by the
+// same rule, in record order, at most 256; an empty token matches every
+// record. Codes that name no character of the set are skipped.
 void scan_preview(const Dictionary& input, std::string_view token, CandidateList& list);
 
 // The key text the dictionary holds for a character (valid index).

@@ -87,20 +87,14 @@ TEST_F(DictionaryModes, KeysOnBothSides) {
     EXPECT_EQ(keys.out, gb(2) + "zhon " + gb(4) + "ab " + gb(6) + " \r\n");  // no key: character and space
 }
 
-// Slots of the test dictionary without a key, in code order.
-std::vector<int> empty_slots(int n) {
-    std::vector<int> slots;
-    for (int i = 0; (int)slots.size() < n; ++i)
-        if (i > 5 && i != 100 && i != 101) slots.push_back(i);
-    return slots;
-}
-
-TEST_F(DictionaryModes, EmptyTokenAndCap) {
-    // A space at the start gives an empty key, which begins every key: the
-    // first 256 of the index, characters without a key first, in code order.
-    std::vector<std::string> entries;
-    for (int i : empty_slots(256)) entries.push_back(gb(i) + " ");
-    EXPECT_EQ(lexitor({"-i" + *gbdict(), "-og"}, " \n").out, lines_of(entries));
+// White space at the start of a line, or two separators in a row, give an
+// empty token, which asks for nothing, in key lookups and wildcard scans.
+TEST_F(DictionaryModes, EmptyTokensFindNothing) {
+    for (const std::string mode : {"-og", "-ow"}) {
+        EXPECT_EQ(lexitor({"-i" + *gbdict(), mode}, " \n\t\n").out, "") << mode;
+        const std::string zhi = mode == "-og" ? "zhi" + gb(1) + " " : "zhi" + gb(1) + "zhi ";
+        EXPECT_EQ(lexitor({"-i" + *gbdict(), mode}, " zhi  zhi\n").out, zhi + zhi + "\r\n") << mode;
+    }
 }
 
 TEST_F(DictionaryModes, InvalidEscapeKeepsWrittenLines) {
@@ -111,14 +105,20 @@ TEST_F(DictionaryModes, InvalidEscapeKeepsWrittenLines) {
 }
 
 TEST_F(DictionaryModes, Wildkey) {
-    std::vector<std::string> first255;
-    for (int i : empty_slots(255)) first255.push_back((first255.empty() ? "?" : "") + gb(i) + " ");
+    // Every keyed character in key order; none without a key.
+    const std::vector<std::string> keyed = {"?" + gb(100) + "aaa ", gb(4) + "ab ", gb(5) + "ab ",  gb(101) + "abc ",
+                                            gb(3) + "z ",           gb(0) + "zh ", gb(1) + "zhi ", gb(2) + "zhon "};
     const ModeCase cases[] = {
         {"symbol in the middle", "z?i\n", "z?i" + gb(1) + "zhi \r\n"},
         {"symbol at the end matches the end of a shorter key", "zh?\n",
          "zh?" + gb(0) + "zh " + gb(1) + "zhi " + gb(2) + "zhon \r\n"},
         {"cut-short key", "zho\n", "zho" + gb(2) + "zhon \r\n"},
-        {"symbol alone: 255 entries", "?\n", lines_of(first255)},
+        {"symbol alone: the keyed characters", "?\n", lines_of(keyed)},
+        // The slot of "z" holds z, its NUL and the first bytes of its line's
+        // value, B0 A4: those are not the key's, and read as NUL.
+        {"bytes behind a key's NUL are not the key's", "z?\xB0\n", ""},
+        {"the symbol matches them", "z??\n",
+         "z??" + gb(3) + "z " + gb(0) + "zh " + gb(1) + "zhi " + gb(2) + "zhon \r\n"},
         {"no match", "x?\n", ""},
         {"preview: a lone ESC matches every record", "\x1B\n", gb(100) + "aaa " + gb(101) + "abc \r\n"},
         {"preview: prefix, echo without the marker",
