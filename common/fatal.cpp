@@ -27,6 +27,11 @@ std::string read_error_message(const std::string& name, int error) {
     return "Read error on " + name + ": " + std::strerror(error) + "\n";
 }
 
+std::string substitute_warning(const TextReader& in, const std::string& name) {
+    if (!in.cut_at_substitute) return "";
+    return "Warning: " + name + " ends at a 0x1A byte; the rest was not read\n";
+}
+
 std::string write_error_message(int error) {
     return std::string("Write error on standard output: ") + std::strerror(error) + "\n";
 }

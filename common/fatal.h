@@ -29,6 +29,10 @@ void write_message(int err_fd, const std::string& message);
 std::string read_error_message(const std::string& name, int error);
 std::string write_error_message(int error);
 
+// The warning of a run that ends well after its data ended at a 0x1A byte
+// with more behind it; empty when nothing was left unread.
+std::string substitute_warning(const TextReader& in, const std::string& name);
+
 // What a program says when memory runs out.
 struct MemoryFailure {
     int exit_code;

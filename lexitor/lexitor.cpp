@@ -66,6 +66,7 @@ void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* 
         convert_stream(ctx, in);
     }
     if (!flush(ctx.out)) fail(exit_failure, write_error_message(ctx.out.error));
+    write_message(err_fd, substitute_warning(in, "standard input"));
 }
 
 }  // namespace

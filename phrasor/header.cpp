@@ -17,7 +17,7 @@ std::string format_date(const std::tm& t) {
     return text;
 }
 
-std::tm header_time(const char* const* envp) {
+std::tm header_time(const char* const* envp, bool& bad_epoch) {
     std::tm t{};
     const char* epoch = env_value(envp, "SOURCE_DATE_EPOCH");
     bool valid = epoch != nullptr && *epoch != '\0';
@@ -29,7 +29,9 @@ std::tm header_time(const char* const* envp) {
             seconds = seconds * 10 + (*p - '0');
         }
     }
-    if (valid && seconds <= 253402300799LL) {
+    valid = valid && seconds <= 253402300799LL;
+    bad_epoch = !valid && epoch != nullptr && *epoch != '\0';
+    if (valid) {
         const std::time_t when = static_cast<std::time_t>(seconds);
         gmtime_r(&when, &t);
     } else {

@@ -13,8 +13,9 @@ namespace glyphora::phrasor {
 std::string format_date(const std::tm& t);
 
 // The moment shown in the header: SOURCE_DATE_EPOCH in UTC when it holds a
-// decimal number of seconds, else the current local time.
-std::tm header_time(const char* const* envp);
+// decimal number of seconds, else the current local time. bad_epoch tells
+// whether the variable was set, not empty and no such number.
+std::tm header_time(const char* const* envp, bool& bad_epoch);
 
 std::string header_lines(Style style, const std::tm& t);
 

@@ -17,7 +17,12 @@ void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* 
     Style style;
     if (!parse_options(args, style)) fail(exit_failure, usage_text());
     ctx.table = load_wubi_table(envp);
-    write_text(*ctx.out, header_lines(style, header_time(envp)));
+    bool bad_epoch = false;
+    const std::tm when = header_time(envp, bad_epoch);
+    if (bad_epoch) {
+        write_message(ctx.err_fd, "Warning: SOURCE_DATE_EPOCH is not a number of seconds; the current time is used\n");
+    }
+    write_text(*ctx.out, header_lines(style, when));
 
     TextReader in = make_reader(in_fd);
     LinePiece piece;
@@ -28,6 +33,7 @@ void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* 
     }
     if (in.error != 0) fail(exit_failure, read_error_message("standard input", in.error));
     if (!flush(*ctx.out)) fail(exit_failure, write_error_message(ctx.out->error));
+    write_message(ctx.err_fd, substitute_warning(in, "standard input"));
 }
 
 }  // namespace

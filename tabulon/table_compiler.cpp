@@ -32,8 +32,9 @@ TabulonContext make_context(const TabulonOptions& options) {
 namespace {
 
 void place_character(TabulonContext& ctx, std::uint8_t lead, std::uint8_t trail) {
-    const LineState& entry = ctx.entry;
+    LineState& entry = ctx.entry;
     if (ctx.section == TableSection::preview) {
+        entry.gave_character = true;
         if (ctx.preview_len >= preview_section_limit) {
             ++ctx.dropped_records;
             return;
@@ -47,7 +48,11 @@ void place_character(TabulonContext& ctx, std::uint8_t lead, std::uint8_t trail)
         return;
     }
     const int slot = table_slot(*ctx.set, lead, trail);
-    if (slot < 0) return;
+    if (slot < 0) {
+        ctx.foreign_codes.add(ctx.line_number);
+        return;
+    }
+    entry.gave_character = true;
     std::memcpy(ctx.slots.data() + slot * ctx.width, entry.key_bytes, ctx.width);
     if (entry.unstorable) {
         ctx.unstorable_slots[slot] = ctx.line_number;
@@ -115,6 +120,42 @@ bool take_key(TabulonContext& ctx, char* key, char* key_end, const char* text_en
 
 }  // namespace
 
+namespace {
+
+// The characters of an entry line from p on.
+std::size_t scan_characters(TabulonContext& ctx, const LinePiece& piece, char* p) {
+    LineState& line = ctx.entry;
+    char* const end = piece.end;
+    if (line.phase == LinePhase::white) {
+        while (p < end && is_white(byte_at(p))) ++p;
+        if (p == end) return 0;
+        line.phase = LinePhase::pairs;
+    }
+    if (line.phase == LinePhase::after_pair) {
+        // After a placed character, bytes below 0x80 up to the next code.
+        while (p < end && byte_at(p) < 0x80) ++p;
+        if (p == end) return 0;
+        line.phase = LinePhase::pairs;
+    }
+    if (line.phase != LinePhase::pairs) return 0;
+    while (p < end) {
+        if (p + 1 == end) return piece.last ? 0 : 1;  // a lead byte whose trail comes next
+        const auto lead = byte_at(p);
+        const auto trail = byte_at(p + 1);
+        p += 2;
+        if (!table_accepts(*ctx.set, lead, trail)) {
+            if (lead >= 0x80) ctx.foreign_codes.add(ctx.line_number);
+            continue;
+        }
+        place_character(ctx, lead, trail);
+        while (p < end && byte_at(p) < 0x80) ++p;
+        if (p == end) line.phase = LinePhase::after_pair;
+    }
+    return 0;
+}
+
+}  // namespace
+
 std::size_t compile_piece(TabulonContext& ctx, const LinePiece& piece) {
     LineState& line = ctx.entry;
     if (piece.first) {
@@ -147,30 +188,11 @@ std::size_t compile_piece(TabulonContext& ctx, const LinePiece& piece) {
         }
         ++p;  // the byte that ended the key is consumed
         line.phase = LinePhase::white;
+        line.gave_character = false;
     }
-    if (line.phase == LinePhase::white) {
-        while (p < end && is_white(byte_at(p))) ++p;
-        if (p == end) return 0;
-        line.phase = LinePhase::pairs;
-    }
-    if (line.phase == LinePhase::after_pair) {
-        // After a placed character, bytes below 0x80 up to the next code.
-        while (p < end && byte_at(p) < 0x80) ++p;
-        if (p == end) return 0;
-        line.phase = LinePhase::pairs;
-    }
-    if (line.phase != LinePhase::pairs) return 0;
-    while (p < end) {
-        if (p + 1 == end) return piece.last ? 0 : 1;  // a lead byte whose trail comes next
-        const auto lead = byte_at(p);
-        const auto trail = byte_at(p + 1);
-        p += 2;
-        if (!table_accepts(*ctx.set, lead, trail)) continue;
-        place_character(ctx, lead, trail);
-        while (p < end && byte_at(p) < 0x80) ++p;
-        if (p == end) line.phase = LinePhase::after_pair;
-    }
-    return 0;
+    const std::size_t keep = scan_characters(ctx, piece, p);
+    if (piece.last && line.phase != LinePhase::done && !line.gave_character) ctx.empty_entries.add(ctx.line_number);
+    return keep;
 }
 
 DicHeader dictionary_header(const TabulonContext& ctx) {
@@ -206,6 +228,24 @@ void write_dictionary(const TabulonContext& ctx, TextWriter& out) {
     write_text(out, header.data(), header.size());
     write_text(out, ctx.slots.data(), ctx.slots.size());
     if (ctx.has_preview) write_text(out, ctx.dic_pre.data(), ctx.preview_len);
+}
+
+std::string compile_warnings(const TabulonContext& ctx) {
+    std::string text;
+    if (ctx.dropped_records > 0) {
+        text += "Warning: preview section full, " + std::to_string(ctx.dropped_records) + " preview records dropped\n";
+    }
+    if (ctx.foreign_codes.count > 0) {
+        text += "Warning: " + std::to_string(ctx.foreign_codes.count) +
+                " codes that are no characters of the set passed over, the first at line " +
+                std::to_string(ctx.foreign_codes.first_line) + "\n";
+    }
+    if (ctx.empty_entries.count > 0) {
+        text += "Warning: " + std::to_string(ctx.empty_entries.count) +
+                " entry lines give no character, the first at line " + std::to_string(ctx.empty_entries.first_line) +
+                "\n";
+    }
+    return text;
 }
 
 }  // namespace glyphora::tabulon

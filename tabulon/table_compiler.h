@@ -30,7 +30,17 @@ enum class LinePhase {
 struct LineState {
     LinePhase phase = LinePhase::lead;
     char key_bytes[8] = {};
-    bool unstorable = false;  // a byte the stored form cannot keep reaches the file
+    bool unstorable = false;      // a byte the stored form cannot keep reaches the file
+    bool gave_character = false;  // a character of the line was placed (or dropped at a full preview)
+};
+
+// Things passed over without an error: how many, and the first line.
+struct PassedOver {
+    long count = 0;
+    long first_line = -1;
+    void add(long line) {
+        if (count++ == 0) first_line = line;
+    }
 };
 
 struct TabulonContext {
@@ -45,6 +55,8 @@ struct TabulonContext {
     long line_number = -1;
     LineState entry;
     long dropped_records = 0;
+    PassedOver foreign_codes;  // codes of 0x80 and above that name no character of the set
+    PassedOver empty_entries;  // entry lines that give no character
     // Keys holding a byte that the stored form cannot keep, found where they
     // are stored: slot number to line, and the first such preview record.
     std::map<int, long> unstorable_slots;
@@ -64,6 +76,9 @@ DicHeader dictionary_header(const TabulonContext& ctx);
 
 // Ends the run if any byte of the dictionary would be lost in its stored form.
 void check_storable(const TabulonContext& ctx);
+
+// The warnings of a table that compiled: what was passed over.
+std::string compile_warnings(const TabulonContext& ctx);
 
 void write_dictionary(const TabulonContext& ctx, TextWriter& out);
 

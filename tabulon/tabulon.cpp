@@ -22,13 +22,11 @@ void compile(const std::vector<std::string>& args, int in_fd, int out_fd, int er
 
     // The whole table was read: only now may anything reach standard output.
     check_storable(ctx);
-    if (ctx.dropped_records > 0) {
-        write_message(err_fd, "Warning: preview section full, " + std::to_string(ctx.dropped_records) +
-                                  " preview records dropped\n");
-    }
     TextWriter out = make_writer(out_fd);
     write_dictionary(ctx, out);
     if (!flush(out)) fail(exit_failure, write_error_message(out.error));
+    // Warnings only for a run that ends well: a failed one reports its error.
+    write_message(err_fd, compile_warnings(ctx) + substitute_warning(in, "standard input"));
 }
 
 }  // namespace

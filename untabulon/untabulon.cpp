@@ -35,6 +35,7 @@ void run(const std::vector<std::string>& args, const char* const* envp, int in_f
     }
     write_table(image, char_set(*image.set), out, err_fd);
     if (!flush(out)) fail(exit_failure, write_error_message(out.error));
+    write_message(err_fd, substitute_warning(in, "dictionary " + name));
 }
 
 }  // namespace

@@ -36,15 +36,18 @@ TEST(BadStreams, Tabulon) {
     } cases[] = {
         {"NUL inside the value", "BEGINDICTIONARY\nk " + gb(0) + nul + gb(1) + "\n", 1, std::string(4, '\0'), "", 0},
         {"NUL inside the key", "BEGINDICTIONARY\nk" + nul + "x " + gb(0) + "\n", 0, "", "Error at line 1\r\n", 2},
-        {"lone lead byte at a line end", "BEGINDICTIONARY\nk " + gb(0) + "\xB0\n", 0, std::string("k\0\xB0\xA1", 4), "",
-         0},
+        {"lone lead byte at a line end: it pairs with the 0x0A", "BEGINDICTIONARY\nk " + gb(0) + "\xB0\n", 0,
+         std::string("k\0\xB0\xA1", 4),
+         "Warning: 1 codes that are no characters of the set passed over, the first at line 1\r\n", 0},
         {"lone lead byte at the end of the data", "BEGINDICTIONARY\nk " + gb(0) + "\xB0", 0,
          std::string("k\0\xB0\xA1", 4), "", 0},
         {"0x1A ends the data",
          "BEGINDICTIONARY\nk " + gb(0) +
              "\n\x1A"
              "bad",
-         0, std::string("k\0\xB0\xA1", 4), "", 0},
+         0, std::string("k\0\xB0\xA1", 4), "Warning: standard input ends at a 0x1A byte; the rest was not read\r\n", 0},
+        {"0x1A padding at the end", "BEGINDICTIONARY\nk " + gb(0) + "\n\x1A\x1A", 0, std::string("k\0\xB0\xA1", 4), "",
+         0},
         {"no final newline", "BEGINDICTIONARY\nk " + gb(0), 0, std::string("k\0\xB0\xA1", 4), "", 0},
     };
     for (const auto& c : cases) {
@@ -76,7 +79,8 @@ TEST(BadStreams, Lexitor) {
          0},
         {"lone lead byte at a line end", gb(0) + "\xB0\n", gb(0) + "1601 \r\n", "", 0},
         {"lone lead byte at the end of the data", gb(0) + "\xB0", gb(0) + "1601 \r\n", "", 0},
-        {"0x1A ends the data", gb(0) + "\x1A" + gb(1) + "\n", gb(0) + "1601 \r\n", "", 0},
+        {"0x1A ends the data", gb(0) + "\x1A" + gb(1) + "\n", gb(0) + "1601 \r\n",
+         "Warning: standard input ends at a 0x1A byte; the rest was not read\r\n", 0},
         {"no final newline", gb(0), gb(0) + "1601 \r\n", "", 0},
     };
     for (const auto& c : cases) {
@@ -128,7 +132,8 @@ TEST_F(BadStreamsPhrasor, Streams) {
         {"lone lead byte at a line end", ab + "\xB0\n", "", "Error Unacceptable HZ code at line 0\r\n", 3},
         {"lone lead byte at the end of the data", ab + "\n" + ab + "\xB0", "abef\t" + ab + "\r\n",
          "Error Unacceptable HZ code at line 1\r\n", 3},
-        {"0x1A ends the data", ab + "\n\x1A" + gb(0) + "\xB0", "abef\t" + ab + "\r\n", "", 0},
+        {"0x1A ends the data", ab + "\n\x1A" + gb(0) + "\xB0", "abef\t" + ab + "\r\n",
+         "Warning: standard input ends at a 0x1A byte; the rest was not read\r\n", 0},
         {"no final newline", ab, "abef\t" + ab + "\r\n", "", 0},
     };
     for (const auto& c : cases) {

@@ -212,12 +212,32 @@ TEST(PhrasorHeader, BothStylesAndDates) {
     };
     for (const auto& e : epochs) {
         const char* env[] = {e.epoch, nullptr};
-        EXPECT_EQ(glyphora::phrasor::format_date(glyphora::phrasor::header_time(env)), e.date) << e.epoch;
+        bool bad = true;
+        EXPECT_EQ(glyphora::phrasor::format_date(glyphora::phrasor::header_time(env, bad)), e.date) << e.epoch;
+        EXPECT_FALSE(bad) << e.epoch;
     }
-    // Not a decimal number: the current time, which is not 1970.
-    for (const char* bad : {"SOURCE_DATE_EPOCH=", "SOURCE_DATE_EPOCH=12x", "SOURCE_DATE_EPOCH=-5"}) {
-        const char* env[] = {bad, nullptr};
-        EXPECT_GT(glyphora::phrasor::header_time(env).tm_year, 100) << bad;
+    // Not a decimal number: the current time, which is not 1970; a warning
+    // unless the variable is empty (or unset).
+    const struct {
+        const char* entry;
+        bool warned;
+    } others[] = {{"SOURCE_DATE_EPOCH=", false},
+                  {"OTHER=1", false},
+                  {"SOURCE_DATE_EPOCH=12x", true},
+                  {"SOURCE_DATE_EPOCH=-5", true},
+                  {"SOURCE_DATE_EPOCH=999999999999999", true}};
+    const std::string dir = temp_dir();
+    write_file(dir + "/wubi.dic", run_in_process(glyphora::tabulon::run_tabulon, {"-mg"}, "").out);
+    for (const auto& o : others) {
+        const char* env[] = {o.entry, nullptr};
+        bool bad = !o.warned;
+        EXPECT_GT(glyphora::phrasor::header_time(env, bad).tm_year, 100) << o.entry;
+        EXPECT_EQ(bad, o.warned) << o.entry;
+        const RunResult r = run_in_process(glyphora::phrasor::run_phrasor, {"-c"}, "", {o.entry, "HZINPUTDIR=" + dir});
+        EXPECT_EQ(r.code, 0) << o.entry;
+        EXPECT_EQ(r.err,
+                  o.warned ? "Warning: SOURCE_DATE_EPOCH is not a number of seconds; the current time is used\r\n" : "")
+            << o.entry;
     }
 }
 

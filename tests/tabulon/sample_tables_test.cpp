@@ -6,10 +6,11 @@
 
 namespace {
 
-std::string compile_sample(const std::string& file, const std::vector<std::string>& args) {
+std::string compile_sample(const std::string& file, const std::vector<std::string>& args,
+                           const std::string& warnings = "") {
     const RunResult r = tabulon(args, read_file(std::string(GLYPHORA_DATA_DIR) + "/" + file));
     EXPECT_EQ(r.code, 0) << file;
-    EXPECT_EQ(r.err, "") << file;
+    EXPECT_EQ(r.err, warnings) << file;
     return logical(r.out);
 }
 
@@ -30,7 +31,13 @@ TEST(SampleTables, PinyinGb) {
 
 TEST(SampleTables, CangjieBig5BothLayouts) {
     const std::string eten = compile_sample("cangjie-big5.tab", {"-mb", "-k5"});
-    const std::string hk = compile_sample("cangjie-big5.tab", {"-mh", "-k5"});
+    // The HK order has no slot for the codes from 0xF77F: 45 of them, on 45
+    // lines (from line 16), 44 of which give no other character (counted
+    // apart from the compiler, from the table's lines).
+    const std::string hk =
+        compile_sample("cangjie-big5.tab", {"-mh", "-k5"},
+                       "Warning: 45 codes that are no characters of the set passed over, the first at line 16\r\n"
+                       "Warning: 44 entry lines give no character, the first at line 16\r\n");
     ASSERT_EQ(eten.size(), 16u + 13094 * 5);
     ASSERT_EQ(hk.size(), eten.size());
     EXPECT_EQ(eten[0], 2);

@@ -16,6 +16,7 @@ struct TableCase {
     std::string table;
     std::vector<std::pair<int, std::string>> slots;  // slot number, its key bytes
     std::string preview;                             // logical preview records
+    std::string warnings = "";                       // on standard error, stored
 };
 
 // Whole dictionaries, byte for byte, for tables that exercise the line
@@ -60,12 +61,16 @@ TEST(TableCompiler, DictionariesByteForByte) {
          {"-mg"},
          "BEGINDICTIONARY\nab" + gb0 + gb1 + "\n",
          {},
-         ""},
+         "",
+         "Warning: 2 codes that are no characters of the set passed over, the first at line 1\r\n"
+         "Warning: 1 entry lines give no character, the first at line 1\r\n"},
         {"after an unacceptable pair the next pair starts two bytes on",
          {"-mg"},
          "BEGINDICTIONARY\nk \xA1\xA1 " + gb0 + "\nm \xA1\xA1" + gb1 + "\n",
          {{1, bytes("m\0\xA1\xA1", 4)}},
-         ""},
+         "",
+         "Warning: 3 codes that are no characters of the set passed over, the first at line 1\r\n"
+         "Warning: 1 entry lines give no character, the first at line 1\r\n"},
         {"the later line decides a character's key",
          {"-mg"},
          "BEGINDICTIONARY\naa " + gb0 + "\nbb " + gb0 + "\n",
@@ -75,7 +80,8 @@ TEST(TableCompiler, DictionariesByteForByte) {
          {"-mg"},
          "BEGINDICTIONARY\nq \xF8\xA1\xF7\xFF\xA1\xA1\xF7\xFE\n",
          {{6767, bytes("q\0\xF8\xA1", 4)}},
-         ""},
+         "",
+         "Warning: 3 codes that are no characters of the set passed over, the first at line 1\r\n"},
         {"a lone last byte ends the scan",
          {"-mg"},
          "BEGINDICTIONARY\nq " + gb0 + "\xB0",
@@ -123,9 +129,7 @@ TEST(TableCompiler, DictionariesByteForByte) {
         for (const auto& [index, key] : c.slots) want.slot(index, key);
         if (c.table.find("BEGINPREVIEW\n") == 0) want.preview(c.preview);
         const RunResult r = tabulon(c.args, c.table);
-        EXPECT_EQ(r.code, 0) << c.name;
-        EXPECT_EQ(r.err, "") << c.name;
-        EXPECT_EQ(r.out, want.stored()) << c.name;
+        expect_result(r, want.stored(), c.warnings, 0, c.name);
     }
 }
 
@@ -268,7 +272,9 @@ TEST(TableCompiler, StorableCornersStillCompile) {
     EXPECT_EQ(tabulon({"-mg"}, preview_table(48)).code, 0);
     const RunResult r = tabulon({"-mg"}, "BEGINDICTIONARY\nx\\015 " + gb0 + "\nok " + gb0 + "\ny\\032 \xA1\xA1\n");
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err,
+              "Warning: 1 codes that are no characters of the set passed over, the first at line 3\r\n"
+              "Warning: 1 entry lines give no character, the first at line 3\r\n");
     // \012 is a 0x0A, which the stored form keeps as 0x0D 0x0A.
     const RunResult nl = tabulon({"-mg"}, "BEGINDICTIONARY\n\\012 " + gb0 + "\n");
     DictionaryBytes want(1, 4);
@@ -292,6 +298,59 @@ TEST(TableCompiler, PreviewCapDropsAndWarns) {
     const RunResult six = tabulon({"-k6"}, preview_table(8192));
     EXPECT_EQ(six.err, "Warning: preview section full, 1 preview records dropped\r\n");
     EXPECT_EQ(std::uint8_t(six.out[3]) * 256 + std::uint8_t(six.out[4]), 65528);
+}
+
+}  // namespace
+
+namespace {
+
+// What a table compiles with is said once for each kind: codes that are
+// no characters of the set, and entry lines that give no character. The
+// dictionary is still written, and the run ends with 0; a run that fails
+// says only its error.
+TEST(TableCompiler, WarningsForWhatIsPassedOver) {
+    // Lines 1 (preview) and 4 give no character; 0xA1A1, 0xF8A1 (no slot)
+    // and 0xA1A2 are passed over.
+    const std::string codes = "Warning: 3 codes that are no characters of the set passed over, the first at line 1\r\n";
+    const std::string lines = "Warning: 2 entry lines give no character, the first at line 1\r\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string table;
+        std::string err;
+    } cases[] = {
+        {"symbols and codes past the set, in both sections",
+         {"-mg"},
+         "BEGINPREVIEW\np \xA1\xA1\nBEGINDICTIONARY\nq " + gb0 + "\xF8\xA1\nr \xA1\xA2\n",
+         codes + lines},
+        {"ASCII pairs are not codes", {"-mg"}, "BEGINDICTIONARY\nq xy" + gb0 + "\n", ""},
+        {"an entry without characters",
+         {"-mg"},
+         "BEGINDICTIONARY\nq " + gb0 + "\n\nr\t\n#c\ns \n",
+         "Warning: 2 entry lines give no character, the first at line 3\r\n"},
+        {"HK codes from 0xF77F have no slot",
+         {"-mh"},
+         "BEGINDICTIONARY\nq \xF7\x7F\xA4\x40\n",
+         "Warning: 1 codes that are no characters of the set passed over, the first at line 1\r\n"},
+        {"a key cut to the width may hold 0x0D behind it", {"-mg", "-k4"}, "BEGINDICTIONARY\nabcd\\015 \xB0\xA1\n", ""},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = tabulon(c.args, c.table);
+        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_EQ(r.code, 0) << c.name;
+        EXPECT_FALSE(r.out.empty()) << c.name;
+    }
+    // The key is cut to its width, and the rest of it never reaches the file.
+    DictionaryBytes cut(1, 4);
+    cut.slot(0, "abcd");
+    EXPECT_EQ(tabulon({"-mg", "-k4"}, "BEGINDICTIONARY\nabcd\\015 \xB0\xA1\n").out, cut.stored());
+    // Records dropped at a full preview section still count as given.
+    const RunResult full = tabulon({"-mg"}, preview_table(10923));
+    EXPECT_EQ(full.err, "Warning: preview section full, 1 preview records dropped\r\n");
+    // A failed run says only its error.
+    const RunResult failed = run_child(TABULON_PATH, {"-mg"}, "BEGINDICTIONARY\nr \xA1\xA2\n", {}, "/dev/full");
+    EXPECT_EQ(failed.err, "Write error on standard output: No space left on device\r\n");
+    EXPECT_EQ(failed.code, 1);
 }
 
 }  // namespace
