@@ -6,21 +6,47 @@
 
 namespace glyphora {
 
-void write_message(int err_fd, const std::string& message) {
-    // Messages are short: form the stored bytes and write them at once.
-    std::string stored;
-    stored.reserve(message.size() + 4);
-    for (char c : message) {
-        if (c == '\n') stored.push_back('\r');
-        stored.push_back(c);
-    }
-    std::size_t done = 0;
-    while (done < stored.size()) {
-        const ssize_t put = ::write(err_fd, stored.data() + done, stored.size() - done);
+namespace {
+
+// False when nothing more can be written there.
+bool write_all(int fd, const char* data, std::size_t n) {
+    while (n > 0) {
+        const ssize_t put = ::write(fd, data, n);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return;  // nowhere left to report it
-        done += static_cast<std::size_t>(put);
+        if (put <= 0) return false;
+        data += put;
+        n -= static_cast<std::size_t>(put);
     }
+    return true;
+}
+
+}  // namespace
+
+void write_message(int err_fd, std::string_view message) {
+    // The stored bytes are formed in a block on the stack, a write a block:
+    // messages are short, and memory may have run out.
+    char block[512];
+    std::size_t len = 0;
+    for (const char c : message) {
+        if (len + 2 > sizeof block) {
+            if (!write_all(err_fd, block, len)) return;  // nowhere left to report it
+            len = 0;
+        }
+        if (c == '\n') block[len++] = '\r';
+        block[len++] = c;
+    }
+    write_all(err_fd, block, len);
+}
+
+int run_main(int argc, char** argv, ProgramRun run, const MemoryFailure& memory) {
+    std::vector<std::string> args;
+    try {
+        args.assign(argv + 1, argv + argc);
+    } catch (const std::bad_alloc&) {
+        write_message(STDERR_FILENO, memory.message);
+        return memory.exit_code;
+    }
+    return run(args, environ, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
 }
 
 std::string read_error_message(const std::string& name, int error) {

@@ -5,6 +5,8 @@
 
 #include <new>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/text_stream.h"
 
@@ -21,8 +23,9 @@ struct Fatal {
 
 [[noreturn]] inline void fail(int exit_code, std::string message) { throw Fatal{exit_code, std::move(message)}; }
 
-// Writes a message to standard error under the stream rule.
-void write_message(int err_fd, const std::string& message);
+// Writes a message to standard error under the stream rule, without
+// allocating: it also reports that memory ran out.
+void write_message(int err_fd, std::string_view message);
 
 // Messages for a failed read of a named stream ("standard input", a file)
 // and for a failed write to standard output.
@@ -45,18 +48,28 @@ struct MemoryFailure {
 // reported on standard error.
 template <typename Body>
 int run_guarded(TextWriter* out, int err_fd, const MemoryFailure& memory, Body&& body) {
-    Fatal fatal;
     try {
         body();
         return exit_success;
-    } catch (const Fatal& thrown) {
-        fatal = thrown;
+    } catch (const Fatal& fatal) {
+        if (out != nullptr) flush(*out);
+        write_message(err_fd, fatal.message);
+        return fatal.exit_code;
     } catch (const std::bad_alloc&) {
-        fatal = {memory.exit_code, memory.message};
+        if (out != nullptr) flush(*out);
+        write_message(err_fd, memory.message);
+        return memory.exit_code;
     }
-    if (out != nullptr) flush(*out);
-    write_message(err_fd, fatal.message);
-    return fatal.exit_code;
 }
+
+// A program's run function: the arguments after its name, the environment
+// and the three standard streams; returns the exit code.
+using ProgramRun = int (*)(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd,
+                           int err_fd);
+
+// What main does: the arguments as strings (a failure to allocate them
+// ends with the program's memory failure), then the run on the standard
+// streams.
+int run_main(int argc, char** argv, ProgramRun run, const MemoryFailure& memory);
 
 }  // namespace glyphora

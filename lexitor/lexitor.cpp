@@ -73,10 +73,11 @@ void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* 
 
 int run_lexitor(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd, int err_fd) {
     LexitorContext ctx;
-    ctx.out = make_writer(out_fd);
     // Lines already completed stay written; the line being built is lost.
-    return run_guarded(&ctx.out, err_fd, {exit_out_of_memory, memory_message},
-                       [&] { run(ctx, args, envp, in_fd, err_fd); });
+    return run_guarded(&ctx.out, err_fd, memory_failure, [&] {
+        ctx.out = make_writer(out_fd);
+        run(ctx, args, envp, in_fd, err_fd);
+    });
 }
 
 }  // namespace glyphora::lexitor

@@ -39,13 +39,15 @@ void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* 
 }  // namespace
 
 int run_phrasor(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd, int err_fd) {
-    TextWriter out = make_writer(out_fd);
+    TextWriter out;
     PhrasorContext ctx;
     ctx.out = &out;
     ctx.err_fd = err_fd;
     // What was already written stays in the output.
-    return run_guarded(&out, err_fd, {exit_failure, "Unable to alloc memory for WuBi Code!\n"},
-                       [&] { run(ctx, args, envp, in_fd); });
+    return run_guarded(&out, err_fd, memory_failure, [&] {
+        out = make_writer(out_fd);
+        run(ctx, args, envp, in_fd);
+    });
 }
 
 }  // namespace glyphora::phrasor

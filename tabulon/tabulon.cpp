@@ -33,8 +33,7 @@ void compile(const std::vector<std::string>& args, int in_fd, int out_fd, int er
 
 int run_tabulon(const std::vector<std::string>& args, const char* const* /*envp*/, int in_fd, int out_fd, int err_fd) {
     // Nothing reaches standard output before the whole table was read.
-    return run_guarded(nullptr, err_fd, {exit_failure, "Unable to alloc memory for WuBi Code!\n"},
-                       [&] { compile(args, in_fd, out_fd, err_fd); });
+    return run_guarded(nullptr, err_fd, memory_failure, [&] { compile(args, in_fd, out_fd, err_fd); });
 }
 
 }  // namespace glyphora::tabulon

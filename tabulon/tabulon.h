@@ -5,11 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "common/fatal.h"
+
 namespace glyphora::tabulon {
 
 // Exit codes besides success and exit_failure (usage, key width, memory,
 // bad escape, a dictionary that cannot be stored, read and write errors).
 inline constexpr int exit_key_at_line_end = 2;  // a key runs to the end of its line
+
+// What the program says when memory runs out.
+inline constexpr MemoryFailure memory_failure{exit_failure, "Unable to alloc memory for WuBi Code!\n"};
 
 int run_tabulon(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd, int err_fd);
 

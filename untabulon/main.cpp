@@ -1,10 +1,6 @@
-#include <string>
-#include <unistd.h>
-#include <vector>
-
+#include "common/fatal.h"
 #include "untabulon/untabulon.h"
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    return glyphora::untabulon::run_untabulon(args, environ, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+    return glyphora::run_main(argc, argv, glyphora::untabulon::run_untabulon, glyphora::untabulon::memory_failure);
 }

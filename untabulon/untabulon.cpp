@@ -41,9 +41,11 @@ void run(const std::vector<std::string>& args, const char* const* envp, int in_f
 }  // namespace
 
 int run_untabulon(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd, int err_fd) {
-    TextWriter out = make_writer(out_fd);
-    return run_guarded(&out, err_fd, {exit_failure, "Unable to alloc memory for dictionary.\n"},
-                       [&] { run(args, envp, in_fd, out, err_fd); });
+    TextWriter out;
+    return run_guarded(&out, err_fd, memory_failure, [&] {
+        out = make_writer(out_fd);
+        run(args, envp, in_fd, out, err_fd);
+    });
 }
 
 }  // namespace glyphora::untabulon

@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "common/fatal.h"
+
 namespace glyphora::untabulon {
+
+// What the program says when memory runs out.
+inline constexpr MemoryFailure memory_failure{exit_failure, "Unable to alloc memory for dictionary.\n"};
 
 int run_untabulon(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd, int err_fd);
 
