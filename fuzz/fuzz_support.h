@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -36,13 +37,22 @@ inline int null_output() {
     return fd;
 }
 
-// A private directory for the files a target writes, made once.
+// A private directory for the files a target writes, made once under
+// TMPDIR (or /tmp) and removed with them when the target exits.
 inline const std::string& scratch_dir() {
     static const std::string dir = [] {
-        std::string templ = "/tmp/glyphora-fuzz-XXXXXX";
+        const char* base = std::getenv("TMPDIR");
+        std::string templ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/glyphora-fuzz-XXXXXX";
         if (::mkdtemp(templ.data()) == nullptr) std::abort();
         return templ;
     }();
+    static const bool removed_at_exit = [] {
+        return std::atexit([] {
+                   std::error_code ignored;
+                   std::filesystem::remove_all(scratch_dir(), ignored);
+               }) == 0;
+    }();
+    (void)removed_at_exit;
     return dir;
 }
 

@@ -1,14 +1,15 @@
 // A dictionary file together with a key stream. The first byte chooses the
 // output side (GB, the same dictionary, another dictionary, or wildkey mode,
-// with or without -h) and the next two the length of the dictionary part.
+// with or without -h) and the next three the length of the dictionary part,
+// so that a whole Big5 dictionary of width 8 fits.
 #include "fuzz/fuzz_support.h"
 #include "lexitor/lexitor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 3) return 0;
-    const std::size_t dict_len = std::min<std::size_t>(size - 3, data[1] * 256u + data[2]);
+    if (size < 4) return 0;
+    const std::size_t dict_len = std::min<std::size_t>(size - 4, data[1] * 65536u + data[2] * 256u + data[3]);
     const std::string& dir = fuzz::scratch_dir();
-    fuzz::write_whole(dir + "/in.dic", data + 3, dict_len);
+    fuzz::write_whole(dir + "/in.dic", data + 4, dict_len);
     static bool other_written = false;
     if (!other_written) {
         // A small GB dictionary of width 5 with a few keys, as the other side.
@@ -24,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const char* const outputs[] = {"-og", "-oin.dic", "-oother.dic", "-ow", "-oq", "-ob"};
     std::vector<std::string> args{"-iin.dic", outputs[data[0] % 6]};
     if (data[0] & 0x80) args.push_back("-h");
-    fuzz::run_on(glyphora::lexitor::run_lexitor, args, {"HZINPUTDIR=" + dir}, data + 3 + dict_len, size - 3 - dict_len);
+    fuzz::run_on(glyphora::lexitor::run_lexitor, args, {"HZINPUTDIR=" + dir}, data + 4 + dict_len, size - 4 - dict_len);
     return 0;
 }
