@@ -1,7 +1,9 @@
 #!/bin/sh
 # Peak resident memory of each program on 1 MiB and 64 MiB of ordinary
-# lines: it must not grow with the input. Run from the top of the tree
-# after a build (make); prints one line per program and size, in KiB.
+# lines, and on input of hostile shapes (256 MiB of NUL bytes, 256 MiB of GB
+# text without a newline, a table whose one line holds every character):
+# it must not grow with the input. Run from the top of the tree after a
+# build (make); prints one line per program and input, in KiB.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 bin="$top/${BUILD:-build}"
@@ -40,3 +42,19 @@ for mib in 1 64; do
   peak "lexitor -iwubi.dic -ow, $mib MiB" "$work/keys$mib" "$bin/lexitor/lexitor" -iwubi.dic -ow
   peak "phrasor -c, $mib MiB" "$work/text$mib" env HZINPUTDIR="$work" "$bin/phrasor/phrasor" -c
 done
+
+# Hostile shapes: what a line holds is not kept, only a token or a phrase.
+head -c 268435456 /dev/zero > "$work/zeros"
+awk 'BEGIN { srand(3); for (i = 0; i < 1048576; i++) {
+  if (i % 13 == 12) printf "%c%c", 163, 172; else printf "%c%c", 176 + int(rand() * 72), 161 + int(rand() * 94) } }' > "$work/gbline"
+grow "$work/gbline" 256 "$work/gb256"
+{ echo BEGINDICTIONARY; printf 'all '
+  awk 'BEGIN { for (r = 0; r < 72; r++) for (c = 0; c < 94; c++) printf "%c%c", 176 + r, 161 + c }'; echo; } > "$work/oneline.tab"
+for shape in zeros gb256; do
+  peak "lexitor -ig -oq, $shape" "$work/$shape" "$bin/lexitor/lexitor" -ig -oq
+  peak "lexitor -iwubi.dic -og, $shape" "$work/$shape" env HZINPUTDIR="$work" "$bin/lexitor/lexitor" -iwubi.dic -og
+  peak "lexitor -iwubi.dic -ow, $shape" "$work/$shape" env HZINPUTDIR="$work" "$bin/lexitor/lexitor" -iwubi.dic -ow
+  peak "phrasor -c, $shape" "$work/$shape" env HZINPUTDIR="$work" "$bin/phrasor/phrasor" -c
+  peak "tabulon -mg, $shape" "$work/$shape" "$bin/tabulon/tabulon" -mg
+done
+peak "tabulon -mg, one line of all" "$work/oneline.tab" "$bin/tabulon/tabulon" -mg
