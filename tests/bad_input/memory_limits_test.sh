@@ -23,10 +23,12 @@ checked=0
 run() {
   local limit=$1 code=$2 message=$3 input=$4; shift 4
   local rc err
-  # Below the limit that the program needs to start, even its usage fails.
-  (ulimit -v "$limit"; exec "$1" > /dev/null 2> /dev/null < /dev/null)
-  [ $? -ge 128 ] && return
-  (ulimit -v "$limit"; exec "$@" < "$input" > /dev/null 2> "$work/err")
+  # Below the limit that the program needs to start, even its usage fails
+  # (a signal, or the loader's 127).
+  (ulimit -v "$limit"; exec "$1" > /dev/null 2> /dev/null < /dev/null) 2> /dev/null
+  rc=$?
+  [ $rc -ge 127 ] && return
+  (ulimit -v "$limit"; exec "$@" < "$input" > /dev/null 2> "$work/err") 2> /dev/null
   rc=$?
   err=$(tr -d '\r' < "$work/err")
   checked=$((checked + 1))
