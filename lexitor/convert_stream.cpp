@@ -60,7 +60,8 @@ namespace {
 // cursor and the end of the output line held in locals (registers) rather
 // than in the context, which every byte stored could alias.
 template <Mode in_mode>
-[[gnu::noinline]] void fast_text_line(LexitorContext& ctx, LineCursor& cursor) {
+[[gnu::noinline]] void fast_text_line(LexitorContext& ctx, LineCursor& held) {
+    LineCursor cursor = held;
     OutputLine& line = ctx.line;
     char* const base = line.buf.data();
     const char* const entries = line.entries.data();
@@ -90,6 +91,7 @@ template <Mode in_mode>
     }
     ctx.scan = scan;
     line.len = static_cast<std::size_t>(p - base);
+    held = cursor;
 }
 
 template <Mode in_mode>
