@@ -33,7 +33,7 @@ std::string_view no_code(const void*, CharIndex) { return {}; }
 std::string_view quwei_code(const void*, CharIndex c) {
     static const std::vector<QwDigits> digits = [] {
         std::vector<QwDigits> all;
-        for (int i = 0; i < gb_slot_count; ++i) all.push_back(qw_digits(static_cast<CharIndex>(i)));
+        for (int i = 0; i < gb2312_set.slot_count; ++i) all.push_back(qw_digits(static_cast<CharIndex>(i)));
         return all;
     }();
     return {digits[static_cast<std::size_t>(c)].d, 4};
