@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Thin wrapper around CMake; build/ is the build tree.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -22,10 +23,19 @@ demo: build
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-package: build
-	cd $(BUILD) && cpack -G DEB
-	dpkg-deb --info $(BUILD)/packages/*.deb
-	dpkg-deb --contents $(BUILD)/packages/*.deb
+# The package is built in a tree of its own: linked dynamically, as Debian
+# wants, and reproducible (its times are those of the last commit).
+PACKAGE_BUILD ?= build-package
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || echo 0)
+export SOURCE_DATE_EPOCH
+
+package:
+	cmake -S . -B $(PACKAGE_BUILD) -DGLYPHORA_STATIC=OFF -DGLYPHORA_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	rm -rf $(PACKAGE_BUILD)/packages
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	dpkg-deb --info $(PACKAGE_BUILD)/packages/*.deb
+	dpkg-deb --contents $(PACKAGE_BUILD)/packages/*.deb
 
 bench: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target bench

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Peak resident memory of each program on 1 MiB and 64 MiB of ordinary
 # lines, and on input of hostile shapes (256 MiB of NUL bytes, 256 MiB of GB
 # text without a newline, a table whose one line holds every character):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Micro-benchmarks of the hot paths: the line reader, the token scanners,
 // the output line, the lookups, the dictionary load, and compiling a table
 // against decompiling its dictionary.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whole-process times of a compile and of the decompile of its dictionary:
 # a Big5 table with a key for each of the 13,094 characters, and the
 # shipped Cangjie table (2,004 keyed characters), the output going to

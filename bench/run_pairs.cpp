@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times two commands run by turns, one process at a time, and prints the
 // minimum, 10th percentile and median wall time of each and their ratios.
 // Runs taking turns see the same load, so the ratio holds on a busy machine.

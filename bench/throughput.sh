@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whole-process throughput: each program case beside iconv and cat on the
 # same bytes, several runs each, the median in MiB/s and the ratios.
 # Usage: bench/throughput.sh [MiB] [runs]   (after make; defaults 64 and 5)

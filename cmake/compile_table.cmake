@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compiles one sample table at build time:
 #   cmake -DTABULON=... -DTABLE=... -DOUTPUT=... "-DARGS=-mg;-k6" -P compile_table.cmake
 execute_process(COMMAND ${TABULON} ${ARGS}

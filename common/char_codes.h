@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbering of Chinese characters and its conversions to and from the
 // external codes: GB 2312, its HZ 7-bit form, QuWei numbers and Big5.
 //

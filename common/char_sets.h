@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three character sets a dictionary can be written in, each as one
 // value with the same contract: its slots, the index of a byte pair and the
 // pair of an index, what the table compiler accepts and where it puts it.

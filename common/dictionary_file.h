@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout of a dictionary: a 16-byte header, the key slot of every character
 // of its set in index order, then the preview records.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A condition that ends a program run: the one message for standard error
 // and the exit code. Thrown where it is found, caught by the program's run
 // function, which flushes what was already written and reports it.

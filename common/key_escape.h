@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Backslash escapes in key text: decoded in place where a key is read,
 // written where a key is put into a table.
 #pragma once

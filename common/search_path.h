@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a dictionary file: the name as given, else HZINPUTDIR/name.
 #pragma once
 

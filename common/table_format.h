@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sections and keywords of an input table, shared by the programs that
 // read tables and the programs that write them.
 #pragma once

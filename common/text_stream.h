@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text-mode stream rule that every byte stream of the suite follows:
 // reading drops every 0x0D and ends the data at the first 0x1A; writing
 // stores each 0x0A as 0x0D 0x0A. Both sides work in large blocks.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Derive the small sample tables and text in this folder from Debian data packages.
 
 Run by hand at development time, never at build or test time:

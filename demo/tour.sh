@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A short tour of the suite on the sample data in data/. Output that holds
 # Chinese text is shown through iconv, so a UTF-8 terminal can read it.
 set -eu

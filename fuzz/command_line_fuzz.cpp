@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each program's command line: arguments are the input's NUL-separated
 // parts; the first byte chooses the program. Runs in a scratch directory
 // with a dictionary of each kind, on a short fixed input.

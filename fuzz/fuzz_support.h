@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the fuzz targets: input bytes as a stream, output to
 // /dev/null, a scratch directory for dictionary files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A dictionary file together with a key stream. The first byte chooses the
 // output side (GB, the same dictionary, another dictionary, or wildkey mode,
 // with or without -h) and the next three the length of the dictionary part,

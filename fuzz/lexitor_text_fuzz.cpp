@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text input in the modes g, g with -h (HZ), b with and without -h, and q;
 // the first byte chooses the mode pair.
 #include "fuzz/fuzz_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // wubi.dic together with the text: the first two bytes give the length of
 // the dictionary part, the third chooses the style.
 #include "fuzz/fuzz_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table on standard input; the first three bytes choose the mode, the
 // key width and the wildkey symbol.
 #include "fuzz/fuzz_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key escape decoder on any bytes: it must stay within the key, never
 // lengthen it, and leave the bytes after the old terminator alone.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A dictionary on standard input, decompiled; the first byte chooses the
 // layout. When the table came out without a warning, compiling it back
 // must give the same header fields and the same key text in every slot and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A dictionary held in memory, as the code converter loads it, with the
 // key indexes of the input side.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run state of one lexitor run, passed to every stage.
 #pragma once
 

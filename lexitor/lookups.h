@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The queries put to loaded dictionaries: exact-prefix lookup by binary
 // search, the wildcard scan over the key indexes, the preview scan, and the
 // key of one character.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building output lines: one entry per candidate, the line written once it
 // reaches 67 bytes and at the end of every input line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting the next token out of an input line, by input mode.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the phrases of a line of GB text and writing each with its code.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The phrase encoder as a function: arguments after the program name, the
 // environment, and the three standard streams; returns the exit code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Wubi keys of the GB characters, loaded from wubi.dic.
 #pragma once
 

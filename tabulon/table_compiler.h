@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compiling an input table, one line at a time, into the key slots and
 // preview records of a dictionary held in memory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a dictionary as an input table that the table compiler reads
 // back into the same header and the same key text in every slot and record.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dictionary decompiler as a function: arguments after the program
 // name, the environment, and the three standard streams; returns the exit
 // code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged and unusual dictionary files, as lexitor and phrasor meet them:
 // exact output, messages and exit codes.
 #include <gtest/gtest.h>

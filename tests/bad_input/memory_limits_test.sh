@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Under a limit on address space (ulimit -v), every program either does its
 # work or ends with its memory message and exit code: never a signal or an
 # abort. Inputs are small ones and ones that make a program hold a lot (a

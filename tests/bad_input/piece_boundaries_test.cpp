@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines longer than the reader's block come in pieces, and a token, a key,
 // a character code or a phrase may be cut by the end of a piece at any of
 // its bytes. Each case puts the same content behind fillers of many

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile input streams for each program: NUL bytes, lone lead bytes,
 // 0x1A in the middle, a single 8 MiB line, no final newline, a closed
 // standard input and a full standard output.

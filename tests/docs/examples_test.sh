@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the examples of the README and the manual pages that show their
 # output (a "$ command" line and the lines after it) and compares. Output
 # is compared without CR bytes and without trailing blanks.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # An install into a temporary prefix gives working programs there, with the
 # sample dictionaries found through HZINPUTDIR.
 # Usage: install_test.sh BUILD_DIR
@@ -8,8 +9,8 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$1" --prefix "$prefix" > /dev/null
 
 fail() { echo "FAIL: $*"; exit 1; }
-for f in bin/tabulon bin/lexitor bin/phrasor bin/untabulon share/man/man1/tabulon.1 share/man/man1/lexitor.1 \
-         share/man/man1/phrasor.1 share/man/man1/untabulon.1 share/man/man5/glyphora-dict.5 \
+for f in bin/tabulon bin/lexitor bin/phrasor bin/untabulon share/man/man1/tabulon.1.gz share/man/man1/lexitor.1.gz \
+         share/man/man1/phrasor.1.gz share/man/man1/untabulon.1.gz share/man/man5/glyphora-dict.5.gz \
          share/glyphora/wubi.dic share/glyphora/pinyin-gb.tab; do
   [ -f "$prefix/$f" ] || fail "$f not installed"
 done

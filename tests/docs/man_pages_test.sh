@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every manual page renders without a warning.
 # Usage: man_pages_test.sh BUILD_DIR (the pages as configured there)
 set -u

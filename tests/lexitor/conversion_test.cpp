@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversions among GB, HZ, QuWei and Big5, byte for byte.
 #include <gtest/gtest.h>
 

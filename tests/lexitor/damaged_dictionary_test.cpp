@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dictionaries that are damaged or of unusual widths.
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key lookups, wildcard and preview scans against dictionaries compiled in
 // the test.
 #include <gtest/gtest.h>

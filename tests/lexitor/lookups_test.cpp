@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wildcard scan that walks only the run of the fixed prefix gives the
 // same list as the walk over the whole index.
 #include "lexitor/lookups.h"

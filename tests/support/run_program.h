@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running a program, in process or as a child, on given input bytes, and
 // collecting its exact standard output, standard error and exit code.
 #pragma once

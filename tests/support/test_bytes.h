@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte helpers shared by the tests: the stored and logical forms, GB codes,
 // key texts, and dictionaries built byte by byte, independently of the
 // programs that write them.

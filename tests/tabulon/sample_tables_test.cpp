@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped sample tables, compiled as a user would, with the keys of
 // known characters checked against the tables' own lines.
 #include <gtest/gtest.h>

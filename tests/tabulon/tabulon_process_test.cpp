@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compiled program as a child process: exit codes, streams, /dev/full.
 #include <fcntl.h>
 #include <gtest/gtest.h>
