@@ -29,8 +29,13 @@ PACKAGE_BUILD ?= build-package
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || echo 0)
 export SOURCE_DATE_EPOCH
 
+# Debian's hardening and reproducibility flags, where dpkg-buildflags is there.
+PACKAGE_CXXFLAGS := $(shell dpkg-buildflags --get CPPFLAGS 2>/dev/null) $(shell dpkg-buildflags --get CXXFLAGS 2>/dev/null)
+PACKAGE_LDFLAGS := $(shell dpkg-buildflags --get LDFLAGS 2>/dev/null)
+
 package:
-	cmake -S . -B $(PACKAGE_BUILD) -DGLYPHORA_STATIC=OFF -DGLYPHORA_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(PACKAGE_BUILD) -DGLYPHORA_STATIC=OFF -DGLYPHORA_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  "-DCMAKE_CXX_FLAGS=$(PACKAGE_CXXFLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(PACKAGE_LDFLAGS)"
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	rm -rf $(PACKAGE_BUILD)/packages
 	cd $(PACKAGE_BUILD) && cpack -G DEB
