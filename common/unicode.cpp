@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/unicode.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "common/unicode_tables.inc"
+
+namespace glyphora {
+
+namespace {
+
+const std::uint32_t* table_of(const CharSet& set) { return is_big5(set) ? big5_unicode : gb2312_unicode; }
+
+// The reverse of a table: (code point, index) sorted by code point; the
+// first index wins where two characters map to one code point.
+std::vector<std::pair<std::uint32_t, std::uint16_t>> reverse_of(const std::uint32_t* table, int count) {
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> pairs;
+    for (int i = 0; i < count; ++i) {
+        if (table[i] != 0) pairs.emplace_back(table[i], static_cast<std::uint16_t>(i));
+    }
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return pairs;
+}
+
+}  // namespace
+
+std::uint32_t unicode_of(const CharSet& set, CharIndex index) { return table_of(set)[index]; }
+
+int index_of_unicode(const CharSet& set, std::uint32_t code_point) {
+    static const auto gb = reverse_of(gb2312_unicode, gb2312_set.slot_count);
+    static const auto big5 = reverse_of(big5_unicode, big5_eten_set.slot_count);
+    const auto& pairs = is_big5(set) ? big5 : gb;
+    const auto it = std::lower_bound(pairs.begin(), pairs.end(), code_point,
+                                     [](const auto& pair, std::uint32_t cp) { return pair.first < cp; });
+    return it != pairs.end() && it->first == code_point ? it->second : -1;
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | cp >> 6);
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | cp >> 12);
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | cp >> 18);
+        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+Utf8Char next_utf8(std::string_view text) {
+    if (text.empty()) return {0, 0};
+    const auto b0 = static_cast<std::uint8_t>(text[0]);
+    if (b0 < 0x80) return {b0, 1};
+    std::size_t length;
+    std::uint32_t cp;
+    std::uint32_t least;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2, cp = b0 & 0x1F, least = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3, cp = b0 & 0x0F, least = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4, cp = b0 & 0x07, least = 0x10000;
+    } else {
+        return {0, 0};
+    }
+    if (text.size() < length) return {0, 0};
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto b = static_cast<std::uint8_t>(text[i]);
+        if ((b & 0xC0) != 0x80) return {0, 0};
+        cp = cp << 6 | (b & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
+    return {cp, length};
+}
+
+}  // namespace glyphora
