@@ -85,6 +85,10 @@ inline void write_text(TextWriter& out, const std::string& s) { write_text(out, 
 // Writes bytes that the caller knows hold no 0x0A, without looking for one.
 void write_raw(TextWriter& out, const void* data, std::size_t n);
 
+// Writes bytes as they stand, each 0x0A as a bare 0x0A: for the UTF-8 files
+// of other programs, whose lines end in LF.
+inline void write_lf_text(TextWriter& out, const std::string& s) { write_raw(out, s.data(), s.size()); }
+
 // Room for n bytes that the caller knows hold no 0x0A, to be filled in
 // place: the next n bytes of the output. Null when n is too large for the
 // buffer (more than a block); the caller then writes with write_raw.

@@ -99,6 +99,12 @@ echo "\$ untabulon cangjie.dic | head -8 | iconv -f BIG5 -t UTF-8"
 echo "\$ untabulon wubi.dic | tabulon -mg -k4 '-w?' | cmp - wubi.dic && echo same"
 (cd "$work" && "$untabulon" wubi.dic | "$tabulon" -mg -k4 '-w?' | cmp - wubi.dic && echo same)
 
+step "untabulon: a dictionary for today's input methods, in UTF-8"
+echo "\$ untabulon -f fcitx pinyin.dic | head -6     # fcitx5's table; also -f ibus, -f rime"
+(cd "$work" && "$untabulon" -f fcitx pinyin.dic 2>/dev/null) | head -6
+echo "\$ untabulon -f rime -n cangjie cangjie.dic | sed -n '3,5p;9,11p'"
+(cd "$work" && "$untabulon" -f rime -n cangjie cangjie.dic 2>/dev/null) | sed -n '3,5p;9,11p'
+
 step "A table with an error"
 printf '%s\n' "\$ printf 'BEGINDICTIONARY\\nab\\\\9 x\\n' | tabulon -mg"
 printf 'BEGINDICTIONARY\nab\\9 x\n' | "$tabulon" -mg > /dev/null || echo "  exit code $?"

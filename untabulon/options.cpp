@@ -5,10 +5,41 @@
 
 namespace glyphora::untabulon {
 
+namespace {
+
+bool format_named(const std::string& name, OutputFormat& format) {
+    static const struct {
+        const char* name;
+        OutputFormat format;
+    } formats[] = {{"table", OutputFormat::table},
+                   {"utf8", OutputFormat::utf8},
+                   {"fcitx", OutputFormat::fcitx},
+                   {"ibus", OutputFormat::ibus},
+                   {"rime", OutputFormat::rime}};
+    for (const auto& f : formats) {
+        if (name == f.name) {
+            format = f.format;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool parse_options(const std::vector<std::string>& args, UntabulonOptions& options) {
     bool named = false;
-    for (const std::string& arg : args) {
-        if (arg == "-h") {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-f" || arg == "-n") {
+            if (i + 1 == args.size()) return false;
+            const std::string& value = args[++i];
+            if (arg == "-n") {
+                options.name = value;
+            } else if (!format_named(value, options.format)) {
+                return false;
+            }
+        } else if (arg == "-h") {
             options.big5_layout = Big5Layout::hk;
         } else if (arg == "-") {
             if (named) return false;
@@ -27,8 +58,10 @@ bool parse_options(const std::vector<std::string>& args, UntabulonOptions& optio
 const std::string& usage_text() {
     static const std::string text =
         "\t<<Turn a Dictionary back into an Input Table>>\n"
-        "Usage:\tuntabulon [-h] [dictionary] > table\n"
+        "Usage:\tuntabulon [-h] [-f format] [-n name] [dictionary] > table\n"
         "      \t-h for HongKong Big5 (level 2 in HK order; defaults ETen).\n"
+        "      \t-f table (default), utf8, fcitx, ibus or rime;\n"
+        "      \t-n the name of the table in the formats that have one.\n"
         "      \tWithout a dictionary file, reads standard input.\n"
         "VERSION " GLYPHORA_VERSION "\tGlyphora developers\n";
     return text;

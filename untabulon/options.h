@@ -10,12 +10,19 @@
 
 namespace glyphora::untabulon {
 
+// What the dictionary is written as: a table for the table compiler, the
+// same table in UTF-8, or the UTF-8 table of another input method.
+enum class OutputFormat { table, utf8, fcitx, ibus, rime };
+
 struct UntabulonOptions {
+    OutputFormat format = OutputFormat::table;  // -f
+    std::optional<std::string> name;            // -n: the table's name in a peer format
     Big5Layout big5_layout = Big5Layout::eten;  // -h: Big5 level 2 in the HK order
     std::optional<std::string> file;            // none (or "-"): standard input
 };
 
-// False when the usage is due: an unknown option or a second file name.
+// False when the usage is due: an unknown option or format, an option
+// without its value, or a second file name.
 bool parse_options(const std::vector<std::string>& args, UntabulonOptions& options);
 
 const std::string& usage_text();

@@ -6,11 +6,22 @@
 #include "common/search_path.h"
 #include "common/text_stream.h"
 #include "untabulon/options.h"
+#include "untabulon/peer_formats.h"
 #include "untabulon/table_writer.h"
 
 namespace glyphora::untabulon {
 
 namespace {
+
+// The name of a table in a peer format: the dictionary file's name without
+// its folder and extension, "glyphora" for standard input.
+std::string table_name(const std::optional<std::string>& file) {
+    if (!file) return "glyphora";
+    std::string name = file->substr(file->find_last_of('/') + 1);
+    const std::size_t dot = name.find('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name.empty() ? "glyphora" : name;
+}
 
 void run(const std::vector<std::string>& args, const char* const* envp, int in_fd, TextWriter& out, int err_fd) {
     UntabulonOptions options;
@@ -34,7 +45,12 @@ void run(const std::vector<std::string>& args, const char* const* envp, int in_f
         write_message(err_fd, "Warning: dictionary " + name +
                                   " is shorter than its header says; the missing bytes read as zero\n");
     }
-    write_table(image, char_set(*image.set), out, err_fd);
+    if (options.format == OutputFormat::table) {
+        write_table(image, char_set(*image.set), out, err_fd);
+    } else {
+        write_peer_table(image, char_set(*image.set), options.format, options.name.value_or(table_name(options.file)),
+                         out, err_fd);
+    }
     if (!flush(out)) fail(exit_failure, write_error_message(out.error));
     write_message(err_fd, substitute_warning(in, "dictionary " + name));
 }

@@ -335,3 +335,66 @@ TEST(Untabulon, WriteFailureIsAFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+// The UTF-8 formats: what each writes for a small dictionary, and the
+// warnings for what it cannot hold.
+TEST(UntabulonFormats, WhatEachFormatHolds) {
+    // Keys "ab" for 0 and 1 (B0A1 U+554A, B0A2 U+963F), "a b" for 2, "z" for
+    // the unmapped D7FA (index 3755), a preview record "p" for B0A1.
+    std::string record("p\0\0\0\xB0\xA1", 6);
+    const std::string dict =
+        DictionaryBytes(1, 4).slot(0, "ab").slot(1, "ab").slot(2, "a b").slot(3755, "z").preview(record).bytes;
+    const std::string u554a = "\xE5\x95\x8A", u963f = "\xE9\x98\xBF", u57c3 = "\xE5\x9F\x83";
+    const std::string unmapped = "Warning: 1 characters without a Unicode mapping left out\r\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"-f", "utf8"},
+         crlf("# Input table written by untabulon from a GB 2312 dictionary, characters in UTF-8, for reading.\n"
+              "# Key width 4, wildkey symbol '?' (0x3F).\nBEGINPREVIEW\np " +
+              u554a + "\nBEGINDICTIONARY\na\\040b " + u57c3 + "\nab " + u554a + u963f + "\n"),
+         unmapped},
+        {{"-f", "fcitx"},
+         "KeyCode=ab\nLength=2\n[Data]\nab " + u554a + "\nab " + u963f + "\n",
+         "Warning: the fcitx format has no place for the wildkey symbol '?' (0x3F); left out\r\n"
+         "Warning: the fcitx format has no place for the 1 preview records; left out\r\n"
+         "Warning: 1 characters whose keys the fcitx format cannot hold left out\r\n" +
+             unmapped},
+        {{"-f", "rime", "-n", "my"},
+         "# A Rime dictionary written by untabulon from a GB 2312 dictionary.\n---\nname: my\nversion: \"1.0\"\n"
+         "sort: original\nuse_preset_vocabulary: false\n...\n\n" +
+             u554a + "\tab\n" + u963f + "\tab\n",
+         "Warning: the rime format has no place for the wildkey symbol '?' (0x3F); left out\r\n"
+         "Warning: the rime format has no place for the 1 preview records; left out\r\n"
+         "Warning: 1 characters whose keys the rime format cannot hold left out\r\n" +
+             unmapped},
+        {{"-f", "ibus"},
+         "### An ibus-table source written by untabulon from a GB 2312 dictionary.\n"
+         "SCIM_Generic_Table_Phrase_Library_TEXT\nVERSION_1_0\nBEGIN_DEFINITION\nNAME = glyphora\n"
+         "VALID_INPUT_CHARS = ab\nMAX_KEY_LENGTH = 2\nLANGUAGES = zh_CN\nSINGLE_WILDCARD_CHAR = ?\nEND_DEFINITION\n"
+         "BEGIN_TABLE\nab\t" +
+             u554a + "\t1002\nab\t" + u963f + "\t1001\nEND_TABLE\n",
+         "Warning: the ibus format has no place for the 1 preview records; left out\r\n"
+         "Warning: 1 characters whose keys the ibus format cannot hold left out\r\n" +
+             unmapped},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = untabulon(c.args, dict);
+        expect_result(r, c.out, c.err, 0, c.args[1]);
+    }
+    // The name comes from the file name when no -n gives one.
+    const std::string dir = temp_dir();
+    write_file(dir + "/my.table.dic", dict);
+    EXPECT_NE(untabulon({"-f", "rime", dir + "/my.table.dic"}, "").out.find("\nname: my\n"), std::string::npos);
+    // Formats that are none, and options without their value, ask for the usage.
+    const std::string usage = crlf(glyphora::untabulon::usage_text());
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-f", "xml"}, {"-f"}, {"-n"}}) {
+        EXPECT_EQ(untabulon(args, dict).err, usage) << args[0];
+    }
+}
+
+}  // namespace

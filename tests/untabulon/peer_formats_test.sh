@@ -1,0 +1,88 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The peers judge what untabulon writes for them, for each sample
+# dictionary: libime_tabledict (fcitx5) compiles the fcitx table and its
+# dump holds exactly the dictionary's key and character pairs;
+# ibus-table-createdb builds a database whose phrases table holds exactly
+# them; rime_deployer compiles the Rime dictionary with a minimal schema
+# into its table.bin, collecting as many entries. The pairs expected come
+# from untabulon's own table converted by iconv. A peer whose tool is not
+# installed is skipped, and said so.
+# Usage: peer_formats_test.sh BUILD_DIR
+set -u
+build=$(cd "$1" && pwd)
+untabulon=$build/untabulon/untabulon
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+command -v python3 >/dev/null || { echo "skipped: python3 is not installed"; exit 77; }
+status=0
+judged=0
+fail() { echo "FAIL: $*"; status=1; }
+
+# The key and character pairs of a dictionary, "key<TAB>character" sorted:
+# the dictionary lines of its table, characters through iconv. A dictionary
+# of the HK order holds the characters of the ETen order slot by slot, so
+# its table is read in the ETen order for iconv.
+expected_pairs() {  # expected_pairs DICT CHARSET
+  "$untabulon" "$1" 2>/dev/null | tr -d '\r' | sed -n '/^BEGINDICTIONARY$/,$p' | sed 1d |
+    iconv -c -f "$2" -t UTF-8 |
+    python3 -c 'import sys
+for line in sys.stdin.buffer.read().decode().splitlines():
+    key, chars = line.split(" ", 1)
+    for c in chars:
+        print(key + "\t" + c)' | LC_ALL=C sort
+}
+
+for sample in wubi:GB2312: pinyin:GB2312: cangjie:BIG5: cangjie-hk:BIG5:-h; do
+  IFS=: read -r name charset hk <<< "$sample"
+  dict=$build/dictionaries/$name.dic
+  expected_pairs "$dict" "$charset" > "$work/$name.expected"
+  count=$(wc -l < "$work/$name.expected")
+  [ "$count" -gt 0 ] || fail "$name: no pairs expected"
+
+  if command -v libime_tabledict >/dev/null; then
+    "$untabulon" $hk -f fcitx "$dict" > "$work/$name.fcitx.txt" 2>/dev/null
+    if libime_tabledict "$work/$name.fcitx.txt" "$work/$name.fcitx.dict" &&
+       libime_tabledict -d "$work/$name.fcitx.dict" "$work/$name.fcitx.dump"; then
+      sed -n '/^\[Data\]$/,$p' "$work/$name.fcitx.dump" | sed 1d | awk '{ print $1 "\t" $2 }' | LC_ALL=C sort |
+        cmp -s - "$work/$name.expected" || fail "$name: the fcitx dump differs from the dictionary's pairs"
+    else
+      fail "$name: libime_tabledict refused the fcitx table"
+    fi
+    judged=$((judged + 1))
+  fi
+
+  if command -v ibus-table-createdb >/dev/null && command -v python3 >/dev/null; then
+    "$untabulon" $hk -f ibus -n "$name" "$dict" > "$work/$name.ibus.txt" 2>/dev/null
+    if (cd "$work" && ibus-table-createdb -s "$name.ibus.txt" -n "$name.db" > "$name.ibus.log" 2>&1); then
+      python3 -c 'import sqlite3, sys
+for key, phrase in sqlite3.connect(sys.argv[1]).execute("select tabkeys, phrase from phrases"):
+    print(key + "\t" + phrase)' "$work/$name.db" | LC_ALL=C sort |
+        cmp -s - "$work/$name.expected" || fail "$name: the ibus database's phrases differ from the dictionary's pairs"
+    else
+      fail "$name: ibus-table-createdb refused the ibus table: $(tail -n 3 "$work/$name.ibus.log")"
+    fi
+    judged=$((judged + 1))
+  fi
+
+  if command -v rime_deployer >/dev/null; then
+    rime=$work/rime-$name
+    mkdir -p "$rime"
+    schema=$(echo "$name" | tr -- - _)
+    "$untabulon" $hk -f rime -n "$schema" "$dict" > "$rime/$schema.dict.yaml" 2>/dev/null
+    printf 'schema:\n  schema_id: %s\n  name: %s\n  version: "1.0"\nengine:\n  processors: [speller]\n  segmentors: [abc_segmentor]\n  translators: [table_translator]\nspeller:\n  alphabet: abcdefghijklmnopqrstuvwxyz\ntranslator:\n  dictionary: %s\n' \
+      "$schema" "$schema" "$schema" > "$rime/$schema.schema.yaml"
+    printf 'schema_list:\n  - schema: %s\n' "$schema" > "$rime/default.yaml"
+    (cd "$rime" && rime_deployer --build . > deploy.log 2>&1)
+    collected=$(sed -n 's/.*Pass 1: total \([0-9]*\) entries collected.*/\1/p' "$rime/deploy.log" | head -n 1)
+    [ -s "$rime/build/$schema.table.bin" ] || fail "$name: rime_deployer wrote no table.bin"
+    [ "${collected:-}" = "$count" ] || fail "$name: rime_deployer collected ${collected:-no} entries, not $count"
+    judged=$((judged + 1))
+  fi
+done
+for tool in libime_tabledict ibus-table-createdb rime_deployer; do
+  command -v $tool >/dev/null || echo "skipped: $tool is not installed"
+done
+echo "$judged peer checks"
+[ "$judged" -gt 0 ] || exit 77
+exit $status

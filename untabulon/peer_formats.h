@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writing a dictionary as a UTF-8 table: the table compiler's format with
+// its characters in UTF-8, for reading, or the source table of another
+// input method (fcitx5's libime, ibus-table, Rime).
+#pragma once
+
+#include <string>
+
+#include "common/char_sets.h"
+#include "common/dictionary_file.h"
+#include "common/text_stream.h"
+#include "untabulon/options.h"
+
+namespace glyphora::untabulon {
+
+// Writes the dictionary in a UTF-8 format (not OutputFormat::table). The
+// name goes where the format has room for one. Warnings, one line each, go
+// to err_fd: characters without a Unicode mapping, keys the format cannot
+// hold, and the wildcard symbol and preview records where it has no room.
+void write_peer_table(const DictionaryImage& image, const CharSet& set, OutputFormat format, const std::string& name,
+                      TextWriter& out, int err_fd);
+
+}  // namespace glyphora::untabulon
