@@ -5,7 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "common/char_sets.h"
 
 namespace glyphora {
 
@@ -20,5 +23,9 @@ inline constexpr std::string_view dictionary_keyword = "BEGINDICTIONARY";
 // than this, so a section holds at most 65534 bytes.
 inline constexpr std::uint16_t preview_section_limit = 65528;
 inline constexpr std::size_t preview_buffer_size = 65535;
+
+// The table compiler's command line for a table of the set with keys up to
+// width bytes and the wildcard symbol (0: none), quoted for a shell.
+std::string compile_command(const CharSet& set, int width, std::uint8_t wildkey);
 
 }  // namespace glyphora

@@ -8,6 +8,7 @@
 
 #include "common/fatal.h"
 #include "common/key_escape.h"
+#include "common/table_format.h"
 
 namespace glyphora::untabulon {
 
@@ -60,7 +61,7 @@ std::string head_comments(const DictionaryImage& image, const CharSet& set, cons
         h.wildkey > 0x20 && h.wildkey < 0x7F ? std::string("'") + char(h.wildkey) + "' " : std::string();
     head += "# Key width " + std::to_string(h.max_key_len) + ", wildkey symbol " + symbol + "(" + wild + "), " +
             std::to_string(keyed) + " keyed characters, " + std::to_string(records) + " preview records.\n";
-    head += "# Rebuild the dictionary with: " + rebuild_command(h, set) + " < table > dictionary\n";
+    head += "# Rebuild the dictionary with: " + compile_command(set, h.max_key_len, h.wildkey) + " < table > dictionary\n";
     if (h.max_key_len < 4 || h.max_key_len > 8) head += "# The table compiler takes key widths 4 to 8 only.\n";
     return head;
 }
@@ -120,29 +121,6 @@ void write_dictionary(const DictionaryImage& image, const CharSet& set, const st
 
 }  // namespace
 
-std::string rebuild_command(const DicHeader& header, const CharSet& set) {
-    std::string cmd = set.id == CharSetId::gb2312    ? "tabulon -mg"
-                      : set.id == CharSetId::big5_hk ? "tabulon -mh"
-                                                     : "tabulon -mb";
-    cmd += " -k" + std::to_string(header.max_key_len) + " ";
-    const std::uint8_t w = header.wildkey;
-    const std::string_view safe = "%+,-./:=@^_";
-    if (w == 0) {
-        cmd += "-w";
-    } else if ((w >= '0' && w <= '9') || (w >= 'A' && w <= 'Z') || (w >= 'a' && w <= 'z') ||
-               safe.find(static_cast<char>(w)) != std::string_view::npos) {
-        cmd += "-w" + std::string(1, static_cast<char>(w));
-    } else if (w == '\'') {
-        cmd += "\"-w'\"";
-    } else if (w > 0x20 && w < 0x7F) {
-        cmd += "'-w" + std::string(1, static_cast<char>(w)) + "'";
-    } else {
-        char octal[8];
-        std::snprintf(octal, sizeof octal, "%03o", w);
-        cmd += std::string("\"-w$(printf '\\") + octal + "')\"";
-    }
-    return cmd;
-}
 
 void write_table(const DictionaryImage& image, const CharSet& set, TextWriter& out, int err_fd) {
     const std::vector<std::uint16_t> order = key_order(image, {0, set.slot_count});

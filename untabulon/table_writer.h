@@ -11,9 +11,6 @@
 
 namespace glyphora::untabulon {
 
-// The table compiler's command line that rebuilds the dictionary.
-std::string rebuild_command(const DicHeader& header, const CharSet& set);
-
 // Writes the comment lines, the preview section and the dictionary section
 // of a dictionary read in the set's order. Warnings (keys and codes that a
 // table cannot give) go to err_fd.

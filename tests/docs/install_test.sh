@@ -9,7 +9,7 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$1" --prefix "$prefix" > /dev/null
 
 fail() { echo "FAIL: $*"; exit 1; }
-for f in bin/tabulon bin/lexitor bin/phrasor bin/untabulon share/man/man1/tabulon.1.gz share/man/man1/lexitor.1.gz \
+for f in bin/tabulon bin/lexitor bin/phrasor bin/untabulon bin/tabimport share/man/man1/tabimport.1.gz share/man/man1/tabulon.1.gz share/man/man1/lexitor.1.gz \
          share/man/man1/phrasor.1.gz share/man/man1/untabulon.1.gz share/man/man5/glyphora-dict.5.gz \
          share/glyphora/wubi.dic share/glyphora/pinyin-gb.tab; do
   [ -f "$prefix/$f" ] || fail "$f not installed"

@@ -118,7 +118,7 @@ TEST(Untabulon, HeaderComments) {
         h.base = 1;
         h.max_key_len = 4;
         h.wildkey = s.wildkey;
-        EXPECT_EQ(glyphora::untabulon::rebuild_command(h, glyphora::gb2312_set),
+        EXPECT_EQ(glyphora::compile_command(glyphora::gb2312_set, h.max_key_len, h.wildkey),
                   std::string("tabulon -mg -k4 ") + s.arg);
     }
 }

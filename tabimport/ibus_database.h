@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading the SQLite database of an ibus-table input method: the form in
+// which Debian ships those tables.
+#pragma once
+
+#include <string>
+
+#include "tabimport/table_import.h"
+
+namespace glyphora::tabimport {
+
+// True when the file begins as an SQLite database does.
+bool is_sqlite_file(const std::string& path);
+
+// Takes every row of the database's phrases table, in id order, as an
+// entry (its id as the line number). Ends the run when the file is no
+// database or has no phrases table.
+void import_ibus_database(ImportState& state, const std::string& path);
+
+}  // namespace glyphora::tabimport

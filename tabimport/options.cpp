@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tabimport/options.h"
+
+#include "common/version.h"
+
+namespace glyphora::tabimport {
+
+bool parse_options(const std::vector<std::string>& args, TabimportOptions& options) {
+    bool named = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-f") {
+            if (i + 1 == args.size()) return false;
+            const std::string& name = args[++i];
+            if (name == "fcitx") {
+                options.format = InputFormat::fcitx;
+            } else if (name == "ibus") {
+                options.format = InputFormat::ibus;
+            } else if (name == "rime") {
+                options.format = InputFormat::rime;
+            } else if (name == "utf8") {
+                options.format = InputFormat::utf8;
+            } else {
+                return false;
+            }
+        } else if (arg == "-mg") {
+            options.set = CharSetId::gb2312;
+        } else if (arg == "-mb") {
+            options.set = CharSetId::big5_eten;
+        } else if (arg == "-mh") {
+            options.set = CharSetId::big5_hk;
+        } else if (arg != "-" && !arg.empty() && arg[0] == '-') {
+            return false;
+        } else {
+            if (named) return false;
+            named = true;
+            if (arg != "-") options.file = arg;
+        }
+    }
+    return options.format.has_value() && options.set.has_value();
+}
+
+const std::string& usage_text() {
+    static const std::string text =
+        "\t<<Turn a UTF-8 Table of another Input Method into an Input Table>>\n"
+        "Usage:\ttabimport -f format -m[g,b,h] [table] > table\n"
+        "      \t-f fcitx, ibus (a source or a database), rime or utf8;\n"
+        "      \t-m[g,b,h]  g for GB;\tb for ETen Big5;\th for HongKong Big5.\n"
+        "      \tWithout a table file, reads standard input.\n"
+        "VERSION " GLYPHORA_VERSION "\tGlyphora developers\n";
+    return text;
+}
+
+}  // namespace glyphora::tabimport

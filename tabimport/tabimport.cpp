@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tabimport/tabimport.h"
+
+#include "common/search_path.h"
+#include "common/text_stream.h"
+#include "tabimport/ibus_database.h"
+#include "tabimport/options.h"
+#include "tabimport/table_import.h"
+
+namespace glyphora::tabimport {
+
+namespace {
+
+// The longest line taken; a longer one is no entry of any of the formats,
+// and is passed over as malformed without being held.
+constexpr std::size_t max_line_bytes = 64 * 1024;
+
+void read_lines(ImportState& state, int fd, const std::string& name) {
+    TextReader in = make_reader(fd);
+    LinePiece piece;
+    std::string line;
+    bool too_long = false;
+    long number = 0;
+    while (next_piece(in, piece)) {
+        if (piece.first) {
+            line.clear();
+            too_long = false;
+            ++number;
+        }
+        if (!too_long) {
+            line.append(piece.begin, piece.end);
+            too_long = line.size() > max_line_bytes;
+        }
+        if (!piece.last) continue;
+        if (too_long) {
+            state.malformed.add(number);
+            continue;
+        }
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        import_line(state, line, number);
+    }
+    if (in.error != 0) fail(exit_failure, read_error_message(name, in.error));
+}
+
+const char* no_table_message(InputFormat format) {
+    switch (format) {
+    case InputFormat::fcitx: return " has no [Data] section: it is no fcitx table\n";
+    case InputFormat::ibus: return " has no BEGIN_TABLE: it is no ibus-table source\n";
+    case InputFormat::rime: return " has no YAML header: it is no Rime dictionary\n";
+    case InputFormat::utf8: break;
+    }
+    return " has no BEGINPREVIEW or BEGINDICTIONARY: it is no table\n";
+}
+
+void run(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd) {
+    TabimportOptions options;
+    if (!parse_options(args, options)) fail(exit_failure, usage_text());
+    ImportState state = make_state(*options.format, char_set(*options.set));
+    const std::string name = options.file.value_or("standard input");
+    if (options.file && *options.format == InputFormat::ibus && is_sqlite_file(*options.file)) {
+        import_ibus_database(state, *options.file);
+    } else {
+        int fd = in_fd;
+        if (options.file) {
+            fd = open_dictionary(*options.file, nullptr);
+            if (fd < 0) fail(exit_failure, "Unable to open file: " + *options.file + "\n");
+        }
+        FileCloser closer(options.file ? fd : -1);
+        read_lines(state, fd, name);
+    }
+    if (!state.saw_header) fail(exit_failure, "The table " + name + no_table_message(*options.format));
+    // Nothing is written before the whole table was read.
+    TextWriter out = make_writer(out_fd);
+    write_text(out, table_text(state));
+    if (!flush(out)) fail(exit_failure, write_error_message(out.error));
+    write_message(err_fd, import_warnings(state));
+}
+
+}  // namespace
+
+int run_tabimport(const std::vector<std::string>& args, const char* const* /*envp*/, int in_fd, int out_fd,
+                  int err_fd) {
+    return run_guarded(nullptr, err_fd, memory_failure, [&] { run(args, in_fd, out_fd, err_fd); });
+}
+
+}  // namespace glyphora::tabimport

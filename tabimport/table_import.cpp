@@ -1,0 +1,305 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tabimport/table_import.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "common/dictionary_file.h"
+#include "common/key_escape.h"
+#include "common/table_format.h"
+#include "common/unicode.h"
+
+namespace glyphora::tabimport {
+
+void Tally::add(long line) {
+    if (count++ < 3) first_lines.push_back(line);
+}
+
+ImportState make_state(InputFormat format, const CharSet& set) {
+    ImportState state;
+    state.format = format;
+    state.set = &set;
+    state.slots.assign(static_cast<std::size_t>(set.slot_count) * max_key_bytes, '\0');
+    return state;
+}
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    const auto white = [](char c) { return c == ' ' || c == '\t'; };
+    while (!s.empty() && white(s.front())) s.remove_prefix(1);
+    while (!s.empty() && white(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// The key as a dictionary keeps it: at most max_key_bytes, bytes 0x01..0x7F.
+// None (and the line counted) for a key a dictionary cannot hold.
+std::optional<std::string> dictionary_key(ImportState& state, std::string_view key, long number) {
+    if (key.empty() || !escapable_key(key) || key.find('\0') != std::string_view::npos) {
+        state.malformed.add(number);
+        return std::nullopt;
+    }
+    std::string kept(key.substr(0, max_key_bytes));
+    if (key.size() > max_key_bytes) state.cut.add(number);
+    if (*escaped_key(kept, TableSection::dictionary) != kept) state.escaped.add(number);
+    return kept;
+}
+
+// The characters of a text: their code points, or none for invalid UTF-8.
+std::optional<std::vector<std::uint32_t>> code_points(std::string_view text) {
+    std::vector<std::uint32_t> points;
+    while (!text.empty()) {
+        const Utf8Char c = next_utf8(text);
+        if (c.length == 0) return std::nullopt;
+        points.push_back(c.code_point);
+        text.remove_prefix(c.length);
+    }
+    return points;
+}
+
+void keep_key(ImportState& state, int index, const std::string& key) {
+    char* slot = &state.slots[static_cast<std::size_t>(index) * max_key_bytes];
+    std::memset(slot, 0, max_key_bytes);
+    std::memcpy(slot, key.data(), key.size());
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// A Glyphora table in UTF-8: keywords, a key up to the first byte outside
+// 0x21..0x7F, then characters with ASCII between them.
+void import_glyphora_line(ImportState& state, std::string_view line, long number) {
+    std::size_t p = 0;
+    while (p < line.size() && static_cast<std::uint8_t>(line[p]) <= 0x1F) ++p;
+    if (p == line.size() || line[p] == '#' || line[p] == '*') {
+        // The header comment of untabulon's UTF-8 table names the symbol.
+        const std::size_t at = line.find("wildkey symbol ");
+        const std::size_t hex = line.find("(0x", at == std::string_view::npos ? line.size() : at);
+        if (at != std::string_view::npos && hex != std::string_view::npos && hex + 5 <= line.size()) {
+            const int high = hex_digit(line[hex + 3]), low = hex_digit(line[hex + 4]);
+            if (high >= 0 && low >= 0) state.wildkey = static_cast<std::uint8_t>(high * 16 + low);
+        }
+        return;
+    }
+    std::size_t q = p;
+    while (q < line.size() && static_cast<std::uint8_t>(line[q]) >= 0x21 && static_cast<std::uint8_t>(line[q]) <= 0x7F)
+        ++q;
+    std::string raw(line.substr(p, q - p));
+    if (raw == preview_keyword && !state.in_data) {
+        state.in_data = state.in_preview = state.saw_header = true;
+        return;
+    }
+    if (raw == dictionary_keyword && (!state.in_data || state.in_preview)) {
+        state.in_data = state.saw_header = true;
+        state.in_preview = false;
+        return;
+    }
+    if (!state.in_data) return;
+    if (q == line.size()) {
+        state.malformed.add(number);
+        return;
+    }
+    try {
+        unescape_key(raw.data(), number);
+    } catch (...) {
+        state.malformed.add(number);
+        return;
+    }
+    raw.resize(std::strlen(raw.c_str()));
+    // The characters: ASCII between them is passed over.
+    std::string_view rest = line.substr(q + 1);
+    std::string text;
+    while (!rest.empty()) {
+        if (static_cast<std::uint8_t>(rest[0]) < 0x80) {
+            rest.remove_prefix(1);
+            continue;
+        }
+        const Utf8Char c = next_utf8(rest);
+        if (c.length == 0) {
+            state.invalid_utf8.add(number);
+            return;
+        }
+        text.assign(rest.data(), c.length);
+        rest.remove_prefix(c.length);
+        if (state.in_preview) {
+            const std::optional<std::string> key = dictionary_key(state, raw, number);
+            const int index = index_of_unicode(*state.set, c.code_point);
+            if (!key) return;
+            if (index < 0) {
+                state.outside.add(number);
+                continue;
+            }
+            const BytePair b = bytes_of(*state.set, static_cast<CharIndex>(index));
+            std::string record(*key);
+            record.resize(max_key_bytes, '\0');
+            record += static_cast<char>(b.lead);
+            record += static_cast<char>(b.trail);
+            state.preview.insert(state.preview.end(), record.begin(), record.end());
+        } else {
+            import_entry(state, raw, text, number);
+        }
+    }
+}
+
+}  // namespace
+
+void import_entry(ImportState& state, std::string_view key, std::string_view text, long number) {
+    const std::optional<std::vector<std::uint32_t>> points = code_points(text);
+    if (!points) {
+        state.invalid_utf8.add(number);
+        return;
+    }
+    if (points->empty()) {
+        state.malformed.add(number);
+        return;
+    }
+    if (points->size() > 1) {
+        state.phrases.add(number);
+        return;
+    }
+    const std::optional<std::string> kept = dictionary_key(state, key, number);
+    if (!kept) return;
+    const int index = index_of_unicode(*state.set, points->front());
+    if (index < 0) {
+        state.outside.add(number);
+        return;
+    }
+    keep_key(state, index, *kept);
+}
+
+void import_line(ImportState& state, std::string_view line, long number) {
+    switch (state.format) {
+    case InputFormat::utf8: import_glyphora_line(state, line, number); return;
+    case InputFormat::fcitx: {
+        if (!state.in_data) {
+            if (trim(line) == "[Data]") state.in_data = state.saw_header = true;
+            return;
+        }
+        const std::string_view entry = trim(line);
+        if (entry.empty()) return;
+        const std::size_t space = entry.find_first_of(" \t");
+        if (space == std::string_view::npos) {
+            state.malformed.add(number);
+            return;
+        }
+        import_entry(state, entry.substr(0, space), trim(entry.substr(space)), number);
+        return;
+    }
+    case InputFormat::ibus: {
+        const std::string_view entry = trim(line);
+        if (!state.in_data) {
+            if (entry == "BEGIN_TABLE") state.in_data = state.saw_header = true;
+            if (entry.rfind("SINGLE_WILDCARD_CHAR", 0) == 0) {
+                const std::string_view value =
+                    trim(entry.substr(entry.find('=') == std::string_view::npos ? entry.size() : entry.find('=') + 1));
+                if (value.size() == 1) state.wildkey = static_cast<std::uint8_t>(value[0]);
+            }
+            return;
+        }
+        if (entry == "END_TABLE") {
+            state.in_data = false;
+            return;
+        }
+        if (entry.empty() || entry[0] == '#') return;
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string_view::npos) {
+            state.malformed.add(number);
+            return;
+        }
+        const std::string_view rest = line.substr(tab + 1);
+        import_entry(state, line.substr(0, tab), rest.substr(0, rest.find('\t')), number);
+        return;
+    }
+    case InputFormat::rime: {
+        if (!state.in_data) {
+            if (line == "---") state.saw_header = true;
+            if (line == "..." && state.saw_header) state.in_data = true;
+            return;
+        }
+        if (line.empty() || line[0] == '#') return;
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string_view::npos) {
+            state.malformed.add(number);
+            return;
+        }
+        const std::string_view rest = line.substr(tab + 1);
+        import_entry(state, rest.substr(0, rest.find('\t')), line.substr(0, tab), number);
+        return;
+    }
+    }
+}
+
+std::string table_text(const ImportState& state) {
+    const CharSet& set = *state.set;
+    DictionaryImage image;
+    image.header.max_key_len = static_cast<std::uint8_t>(max_key_bytes);
+    image.set = set.id;
+    image.slots = state.slots;
+    std::size_t longest = 0;
+    int keyed = 0;
+    for (int c = 0; c < set.slot_count; ++c) {
+        const std::size_t n = slot_key(image, c).size();
+        longest = std::max(longest, n);
+        keyed += n > 0 ? 1 : 0;
+    }
+    const std::size_t record = max_key_bytes + 2;
+    for (std::size_t r = 0; r + record <= state.preview.size(); r += record) {
+        longest = std::max(longest, key_text(&state.preview[r], max_key_bytes).size());
+    }
+    const int width = static_cast<int>(std::max<std::size_t>(longest, 4));
+    static const char* const names[] = {"fcitx", "ibus", "rime", "utf8"};
+    std::string text = "# Imported by tabimport from a table in the " +
+                       std::string(names[static_cast<int>(state.format)]) + " format: " + std::to_string(keyed) +
+                       " keyed characters.\n";
+    text += "# Compile it with: " + compile_command(set, width, state.wildkey) + " < table > dictionary\n";
+    if (!state.preview.empty()) {
+        text += std::string(preview_keyword) + "\n";
+        for (std::size_t r = 0; r + record <= state.preview.size(); r += record) {
+            text += *escaped_key(key_text(&state.preview[r], max_key_bytes), TableSection::preview) + " " +
+                    state.preview[r + max_key_bytes] + state.preview[r + max_key_bytes + 1] + "\n";
+        }
+    }
+    text += std::string(dictionary_keyword) + "\n";
+    const std::vector<std::uint16_t> order = key_order(image, {0, set.slot_count});
+    for (std::size_t first = 0; first < order.size();) {
+        const std::string_view key = slot_key(image, order[first]);
+        std::size_t last = first + 1;
+        while (last < order.size() && slot_key(image, order[last]) == key) ++last;
+        if (!key.empty()) {
+            text += *escaped_key(key, TableSection::dictionary) + " ";
+            for (std::size_t i = first; i < last; ++i) {
+                const BytePair b = bytes_of(set, static_cast<CharIndex>(order[i]));
+                text += static_cast<char>(b.lead);
+                text += static_cast<char>(b.trail);
+            }
+            text += "\n";
+        }
+        first = last;
+    }
+    return text;
+}
+
+std::string import_warnings(const ImportState& state) {
+    const auto line = [](const char* what, const Tally& t) -> std::string {
+        if (t.count == 0) return "";
+        std::string lines;
+        for (std::size_t i = 0; i < t.first_lines.size(); ++i)
+            lines += (i ? ", " : "") + std::to_string(t.first_lines[i]);
+        return "Warning: " + std::to_string(t.count) + " " + what + " (line" + (t.count > 1 ? "s " : " ") + lines +
+               (t.count > static_cast<long>(t.first_lines.size()) ? ", ..." : "") + ")\n";
+    };
+    const std::string set_name = state.set->id == CharSetId::gb2312 ? "GB 2312" : "Big5";
+    return line("entries of more than one character passed over", state.phrases) +
+           line(("characters that are not in " + set_name + " passed over").c_str(), state.outside) +
+           line("keys longer than 8 bytes cut", state.cut) +
+           line("keys with bytes that need an escape written escaped", state.escaped) +
+           line("malformed lines passed over", state.malformed) +
+           line("lines that are no UTF-8 passed over", state.invalid_utf8);
+}
+
+}  // namespace glyphora::tabimport

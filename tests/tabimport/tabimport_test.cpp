@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tabimport/tabimport.h"
+
+#include "tabimport/options.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "tabulon/tabulon.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_bytes.h"
+#include "untabulon/untabulon.h"
+
+namespace {
+
+RunResult tabimport(const std::vector<std::string>& args, const std::string& input) {
+    return run_in_process(glyphora::tabimport::run_tabimport, args, input);
+}
+
+// The dictionary lines of a table, without its comments: what tabulon reads.
+std::string body(const std::string& table) { return table.substr(table.find("BEGIN")); }
+
+// Every sample dictionary, written in each UTF-8 format, imported again and
+// compiled, gives every character it keys the same key.
+TEST(Tabimport, RoundTripThroughEveryFormat) {
+    const std::string dicts = GLYPHORA_DICT_DIR;
+    const struct {
+        const char* file;
+        std::vector<std::string> untabulon_args, mode;
+        int width;
+    } samples[] = {
+        {"wubi.dic", {}, {"-mg"}, 4},
+        {"pinyin.dic", {}, {"-mg"}, 6},
+        {"cangjie.dic", {}, {"-mb"}, 5},
+        {"cangjie-hk.dic", {"-h"}, {"-mh"}, 5},
+    };
+    for (const auto& s : samples) {
+        const std::string dict = read_file(dicts + "/" + s.file);
+        const std::string original = logical(dict);
+        const std::size_t slots = original[0] == 2 ? 13094 : 6768;
+        for (const std::string format : {"fcitx", "ibus", "rime", "utf8"}) {
+            std::vector<std::string> args = s.untabulon_args;
+            args.insert(args.end(), {"-f", format});
+            const RunResult peer = run_in_process(glyphora::untabulon::run_untabulon, args, dict);
+            ASSERT_EQ(peer.code, 0) << s.file << " " << format;
+            std::vector<std::string> import_args{"-f", format};
+            import_args.insert(import_args.end(), s.mode.begin(), s.mode.end());
+            const RunResult table = tabimport(import_args, peer.out);
+            ASSERT_EQ(table.code, 0) << s.file << " " << format << table.err;
+            EXPECT_EQ(table.err, "") << s.file << " " << format;
+            std::vector<std::string> compile_args = s.mode;
+            compile_args.push_back("-k" + std::to_string(s.width));
+            const RunResult again = run_in_process(glyphora::tabulon::run_tabulon, compile_args, table.out);
+            ASSERT_EQ(again.code, 0) << s.file << " " << format << again.err;
+            const std::string rebuilt = logical(again.out);
+            for (std::size_t i = 0; i < slots; ++i) {
+                const std::string want = key_text(original.substr(16 + i * s.width, s.width));
+                const std::string got = key_text(rebuilt.substr(16 + i * s.width, s.width));
+                ASSERT_EQ(got, want) << s.file << " " << format << " slot " << i;
+            }
+        }
+    }
+}
+
+// What each format gives, and the warnings for what it passes over, with
+// the first lines (numbered from 1).
+TEST(Tabimport, FormatsAndWarnings) {
+    const std::string u554a = "\xE5\x95\x8A", u963f = "\xE9\x98\xBF", u4e42 = "\xE4\xB9\x82";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        std::string dictionary;  // the table's lines from its first keyword
+        std::string err;
+    } cases[] = {
+        {"fcitx: the last key of a character wins",
+         {"-f", "fcitx", "-mg"},
+         "KeyCode=abc\nLength=4\n[Data]\na " + u554a + "\nab " + u963f + "\nabc " + u554a + "\n",
+         "BEGINDICTIONARY\nab " + gb(1) + "\nabc " + gb(0) + "\n",
+         ""},
+        {"fcitx: phrases, characters not in the set, long keys, malformed lines, bad UTF-8",
+         {"-f", "fcitx", "-mg"},
+         "KeyCode=abc\n[Data]\naa " + u554a + u963f + "\nbb " + u4e42 + "\nabcdefghij " + u554a +
+             "\nnospace\nc \xE5\x95\n" + "a\\b " + u963f + "\n",
+         "BEGINDICTIONARY\na\\\\b " + gb(1) + "\nabcdefgh " + gb(0) + "\n",
+         "Warning: 1 entries of more than one character passed over (line 3)\r\n"
+         "Warning: 1 characters that are not in GB 2312 passed over (line 4)\r\n"
+         "Warning: 1 keys longer than 8 bytes cut (line 5)\r\n"
+         "Warning: 1 keys with bytes that need an escape written escaped (line 8)\r\n"
+         "Warning: 1 malformed lines passed over (line 6)\r\n"
+         "Warning: 1 lines that are no UTF-8 passed over (line 7)\r\n"},
+        {"ibus source: tabs, the wildcard, END_TABLE",
+         {"-f", "ibus", "-mg"},
+         "BEGIN_DEFINITION\nSINGLE_WILDCARD_CHAR = *\nEND_DEFINITION\nBEGIN_TABLE\nab\t" + u554a +
+             "\t10\nEND_TABLE\nzz\t" + u963f + "\t1\n",
+         "BEGINDICTIONARY\nab " + gb(0) + "\n",
+         ""},
+        {"rime: the header, comments, a weight column",
+         {"-f", "rime", "-mb"},
+         "# a comment\n---\nname: x\n...\n\n# more\n" + u4e42 + "\tci\t100\n\xF0\xA0\x80\x80\tx\n",
+         "BEGINDICTIONARY\nci \xC9\x40\n",
+         "Warning: 1 characters that are not in Big5 passed over (line 8)\r\n"},
+        {"utf8: preview records and several characters a line",
+         {"-f", "utf8", "-mg"},
+         "# Key width 4, wildkey symbol '?' (0x3F).\nBEGINPREVIEW\np " + u963f + "\nBEGINDICTIONARY\nq " + u554a + " " +
+             u963f + "\n",
+         "BEGINPREVIEW\np " + gb(1) + "\nBEGINDICTIONARY\nq " + gb(0) + gb(1) + "\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = tabimport(c.args, c.input);
+        EXPECT_EQ(r.code, 0) << c.name << r.err;
+        EXPECT_EQ(logical(body(r.out)), c.dictionary) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+    }
+    // A header comment whose symbol is no hex number names none.
+    EXPECT_NE(
+        tabimport({"-f", "utf8", "-mg"}, "# wildkey symbol (0xZ?)\nBEGINDICTIONARY\n").out.find("tabulon -mg -k4 -w "),
+        std::string::npos);
+    EXPECT_NE(tabimport({"-f", "ibus", "-mg"}, "BEGIN_DEFINITION\nSINGLE_WILDCARD_CHAR = *\nBEGIN_TABLE\n")
+                  .out.find("tabulon -mg -k4 '-w*'"),
+              std::string::npos);
+}
+
+TEST(Tabimport, Failures) {
+    const std::string usage = crlf(glyphora::tabimport::usage_text());
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::string err;
+    } cases[] = {
+        {{}, "", usage},
+        {{"-f", "fcitx"}, "", usage},
+        {{"-mg"}, "", usage},
+        {{"-f", "xml", "-mg"}, "", usage},
+        {{"-f", "fcitx", "-mg", "a", "b"}, "", usage},
+        {{"-f", "fcitx", "-mg"}, "a b\n", "The table standard input has no [Data] section: it is no fcitx table\r\n"},
+        {{"-f", "ibus", "-mg"},
+         "a\tb\n",
+         "The table standard input has no BEGIN_TABLE: it is no ibus-table source\r\n"},
+        {{"-f", "rime", "-mg"}, "a\tb\n", "The table standard input has no YAML header: it is no Rime dictionary\r\n"},
+        {{"-f", "utf8", "-mg"},
+         "a b\n",
+         "The table standard input has no BEGINPREVIEW or BEGINDICTIONARY: it is no table\r\n"},
+        {{"-f", "fcitx", "-mg", "/nonexistent/t.txt"}, "", "Unable to open file: /nonexistent/t.txt\r\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = tabimport(c.args, c.input);
+        EXPECT_EQ(r.err, c.err) << c.args.size();
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// The SQLite database of ibus-table: its phrases table in id order.
+TEST(Tabimport, IbusDatabase) {
+    const std::string dir = temp_dir();
+    const auto make_db = [&](const std::string& name, const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir + "/" + name).c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    make_db("t.db",
+            "CREATE TABLE phrases (id INTEGER PRIMARY KEY, tabkeys TEXT, phrase TEXT, freq INTEGER, user_freq INTEGER);"
+            "INSERT INTO phrases VALUES (2, 'ab', '\xE5\x95\x8A', 1, 0);"
+            "INSERT INTO phrases VALUES (1, 'zz', '\xE5\x95\x8A', 1, 0);"
+            "INSERT INTO phrases VALUES (3, 'ph', '\xE5\x95\x8A\xE9\x98\xBF', 1, 0);");
+    const RunResult r = tabimport({"-f", "ibus", "-mg", dir + "/t.db"}, "");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(logical(body(r.out)), "BEGINDICTIONARY\nab " + gb(0) + "\n");  // id 2 comes after id 1
+    EXPECT_EQ(r.err, "Warning: 1 entries of more than one character passed over (line 3)\r\n");
+    make_db("other.db", "CREATE TABLE words (a TEXT);");
+    const RunResult none = tabimport({"-f", "ibus", "-mg", dir + "/other.db"}, "");
+    EXPECT_EQ(none.code, 1);
+    EXPECT_EQ(none.err, "The database " + dir + "/other.db has no phrases table\r\n");
+}
+
+}  // namespace
