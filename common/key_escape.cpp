@@ -49,6 +49,14 @@ bool escapable_key(std::string_view key) {
     return true;
 }
 
+bool key_needs_escape(std::string_view key, TableSection section) {
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const auto b = static_cast<std::uint8_t>(key[i]);
+        if (b <= 0x20 || b == 0x7F || b == '\\' || (i == 0 && (b == '#' || b == '*'))) return true;
+    }
+    return section == TableSection::preview && key == dictionary_keyword;
+}
+
 std::optional<std::string> escaped_key(std::string_view key, TableSection section) {
     if (!escapable_key(key)) return std::nullopt;
     std::string out;

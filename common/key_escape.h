@@ -33,4 +33,7 @@ std::optional<std::string> escaped_key(std::string_view key, TableSection sectio
 // Whether escaped_key can write the key: no byte of 0x80 or above.
 bool escapable_key(std::string_view key);
 
+// Whether escaped_key writes the key otherwise than as it stands.
+bool key_needs_escape(std::string_view key, TableSection section);
+
 }  // namespace glyphora

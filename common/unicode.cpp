@@ -28,10 +28,19 @@ std::vector<std::pair<std::uint32_t, std::uint16_t>> reverse_of(const std::uint3
 
 std::uint32_t unicode_of(const CharSet& set, CharIndex index) { return table_of(set)[index]; }
 
+// Each reverse table is made the first time its set is asked.
+static const std::vector<std::pair<std::uint32_t, std::uint16_t>>& gb2312_reverse() {
+    static const auto pairs = reverse_of(gb2312_unicode, gb2312_set.slot_count);
+    return pairs;
+}
+
+static const std::vector<std::pair<std::uint32_t, std::uint16_t>>& big5_reverse() {
+    static const auto pairs = reverse_of(big5_unicode, big5_eten_set.slot_count);
+    return pairs;
+}
+
 int index_of_unicode(const CharSet& set, std::uint32_t code_point) {
-    static const auto gb = reverse_of(gb2312_unicode, gb2312_set.slot_count);
-    static const auto big5 = reverse_of(big5_unicode, big5_eten_set.slot_count);
-    const auto& pairs = is_big5(set) ? big5 : gb;
+    const auto& pairs = is_big5(set) ? big5_reverse() : gb2312_reverse();
     const auto it = std::lower_bound(pairs.begin(), pairs.end(), code_point,
                                      [](const auto& pair, std::uint32_t cp) { return pair.first < cp; });
     return it != pairs.end() && it->first == code_point ? it->second : -1;

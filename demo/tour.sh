@@ -13,6 +13,7 @@ tabulon="$bin/tabulon/tabulon"
 lexitor="$bin/lexitor/lexitor"
 phrasor="$bin/phrasor/phrasor"
 untabulon="$bin/untabulon/untabulon"
+tabimport="$bin/tabimport/tabimport"
 
 step() { printf '\n== %s\n' "$*"; }
 
@@ -104,6 +105,11 @@ echo "\$ untabulon -f fcitx pinyin.dic | head -6     # fcitx5's table; also -f i
 (cd "$work" && "$untabulon" -f fcitx pinyin.dic 2>/dev/null) | head -6
 echo "\$ untabulon -f rime -n cangjie cangjie.dic | sed -n '3,5p;9,11p'"
 (cd "$work" && "$untabulon" -f rime -n cangjie cangjie.dic 2>/dev/null) | sed -n '3,5p;9,11p'
+
+step "tabimport: a UTF-8 table of fcitx5 back into a GB table"
+echo "\$ untabulon -f fcitx wubi.dic | tabimport -f fcitx -mg | tail -n +3 | head -4 | iconv -f GB2312 -t UTF-8"
+(cd "$work" && "$untabulon" -f fcitx wubi.dic 2>/dev/null | "$tabimport" -f fcitx -mg) | tail -n +3 | head -4 |
+  iconv -f GB2312 -t UTF-8
 
 step "A table with an error"
 printf '%s\n' "\$ printf 'BEGINDICTIONARY\\nab\\\\9 x\\n' | tabulon -mg"

@@ -26,6 +26,13 @@ void read_lines(ImportState& state, int fd, const std::string& name) {
             line.clear();
             too_long = false;
             ++number;
+            if (piece.last) {
+                // A whole line in one piece, as most are: taken where it is.
+                std::string_view whole(piece.begin, static_cast<std::size_t>(piece.end - piece.begin));
+                if (!whole.empty() && whole.back() == '\n') whole.remove_suffix(1);
+                import_line(state, whole, number);
+                continue;
+            }
         }
         if (!too_long) {
             line.append(piece.begin, piece.end);

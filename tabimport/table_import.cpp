@@ -35,30 +35,36 @@ std::string_view trim(std::string_view s) {
 
 // The key as a dictionary keeps it: at most max_key_bytes, bytes 0x01..0x7F.
 // None (and the line counted) for a key a dictionary cannot hold.
-std::optional<std::string> dictionary_key(ImportState& state, std::string_view key, long number) {
+std::optional<std::string_view> dictionary_key(ImportState& state, std::string_view key, long number) {
     if (key.empty() || !escapable_key(key) || key.find('\0') != std::string_view::npos) {
         state.malformed.add(number);
         return std::nullopt;
     }
-    std::string kept(key.substr(0, max_key_bytes));
+    const std::string_view kept = key.substr(0, max_key_bytes);
     if (key.size() > max_key_bytes) state.cut.add(number);
-    if (*escaped_key(kept, TableSection::dictionary) != kept) state.escaped.add(number);
+    if (key_needs_escape(kept, TableSection::dictionary)) state.escaped.add(number);
     return kept;
 }
 
-// The characters of a text: their code points, or none for invalid UTF-8.
-std::optional<std::vector<std::uint32_t>> code_points(std::string_view text) {
-    std::vector<std::uint32_t> points;
+// The first character of a text and how many it holds (0 for invalid
+// UTF-8, or for none).
+struct TextCharacters {
+    std::uint32_t first = 0;
+    std::size_t count = 0;
+};
+
+TextCharacters characters_of(std::string_view text) {
+    TextCharacters t;
     while (!text.empty()) {
         const Utf8Char c = next_utf8(text);
-        if (c.length == 0) return std::nullopt;
-        points.push_back(c.code_point);
+        if (c.length == 0) return {};
+        if (t.count++ == 0) t.first = c.code_point;
         text.remove_prefix(c.length);
     }
-    return points;
+    return t;
 }
 
-void keep_key(ImportState& state, int index, const std::string& key) {
+void keep_key(ImportState& state, int index, std::string_view key) {
     char* slot = &state.slots[static_cast<std::size_t>(index) * max_key_bytes];
     std::memset(slot, 0, max_key_bytes);
     std::memcpy(slot, key.data(), key.size());
@@ -127,7 +133,7 @@ void import_glyphora_line(ImportState& state, std::string_view line, long number
         text.assign(rest.data(), c.length);
         rest.remove_prefix(c.length);
         if (state.in_preview) {
-            const std::optional<std::string> key = dictionary_key(state, raw, number);
+            const std::optional<std::string_view> key = dictionary_key(state, raw, number);
             const int index = index_of_unicode(*state.set, c.code_point);
             if (!key) return;
             if (index < 0) {
@@ -149,22 +155,18 @@ void import_glyphora_line(ImportState& state, std::string_view line, long number
 }  // namespace
 
 void import_entry(ImportState& state, std::string_view key, std::string_view text, long number) {
-    const std::optional<std::vector<std::uint32_t>> points = code_points(text);
-    if (!points) {
-        state.invalid_utf8.add(number);
+    const TextCharacters chars = characters_of(text);
+    if (chars.count == 0) {
+        (text.empty() ? state.malformed : state.invalid_utf8).add(number);
         return;
     }
-    if (points->empty()) {
-        state.malformed.add(number);
-        return;
-    }
-    if (points->size() > 1) {
+    if (chars.count > 1) {
         state.phrases.add(number);
         return;
     }
-    const std::optional<std::string> kept = dictionary_key(state, key, number);
+    const std::optional<std::string_view> kept = dictionary_key(state, key, number);
     if (!kept) return;
-    const int index = index_of_unicode(*state.set, points->front());
+    const int index = index_of_unicode(*state.set, chars.first);
     if (index < 0) {
         state.outside.add(number);
         return;
