@@ -221,16 +221,39 @@ void import_line(ImportState& state, std::string_view line, long number) {
         if (!state.in_data) {
             if (line == "---") state.saw_header = true;
             if (line == "..." && state.saw_header) state.in_data = true;
+            // The columns list: "columns:", then "  - name" lines.
+            if (trim(line) == "columns:") {
+                state.columns_seen = 0;
+                state.text_column = state.code_column = -1;
+            } else if (state.columns_seen >= 0) {
+                const std::string_view item = trim(line);
+                if (item.rfind("- ", 0) == 0) {
+                    const std::string_view name = trim(item.substr(2));
+                    if (name == "text") state.text_column = state.columns_seen;
+                    if (name == "code") state.code_column = state.columns_seen;
+                    ++state.columns_seen;
+                } else {
+                    state.columns_seen = -1;
+                }
+            }
             return;
         }
         if (line.empty() || line[0] == '#') return;
-        const std::size_t tab = line.find('\t');
-        if (tab == std::string_view::npos) {
+        // The fields, split at tabs.
+        std::string_view fields[8];
+        int count = 0;
+        for (std::string_view rest = line; count < 8;) {
+            const std::size_t tab = rest.find('\t');
+            fields[count++] = rest.substr(0, tab);
+            if (tab == std::string_view::npos) break;
+            rest.remove_prefix(tab + 1);
+        }
+        if (state.text_column < 0 || state.code_column < 0 || state.text_column >= count ||
+            state.code_column >= count) {
             state.malformed.add(number);
             return;
         }
-        const std::string_view rest = line.substr(tab + 1);
-        import_entry(state, rest.substr(0, rest.find('\t')), line.substr(0, tab), number);
+        import_entry(state, fields[state.code_column], fields[state.text_column], number);
         return;
     }
     }

@@ -34,12 +34,17 @@ struct ImportState {
     bool in_data = false;      // past the header of the format
     bool saw_header = false;   // the format's header or data section was found
     bool in_preview = false;   // utf8: inside BEGINPREVIEW
-    Tally phrases;             // entries of more than one character
-    Tally outside;             // characters that are not in the set
-    Tally cut;                 // keys longer than max_key_bytes, cut
-    Tally escaped;             // keys with bytes the table writes escaped
-    Tally malformed;           // lines that are no entry of the format
-    Tally invalid_utf8;        // lines that are no UTF-8
+    // rime: the columns of the text and the code (the header's "columns:"
+    // list; text, then code, unless it says otherwise), and the list being read.
+    int text_column = 0;
+    int code_column = 1;
+    int columns_seen = -1;
+    Tally phrases;       // entries of more than one character
+    Tally outside;       // characters that are not in the set
+    Tally cut;           // keys longer than max_key_bytes, cut
+    Tally escaped;       // keys with bytes the table writes escaped
+    Tally malformed;     // lines that are no entry of the format
+    Tally invalid_utf8;  // lines that are no UTF-8
 };
 
 ImportState make_state(InputFormat format, const CharSet& set);

@@ -100,6 +100,11 @@ TEST(Tabimport, FormatsAndWarnings) {
          "# a comment\n---\nname: x\n...\n\n# more\n" + u4e42 + "\tci\t100\n\xF0\xA0\x80\x80\tx\n",
          "BEGINDICTIONARY\nci \xC9\x40\n",
          "Warning: 1 characters that are not in Big5 passed over (line 8)\r\n"},
+        {"rime: a columns list that puts the code first",
+         {"-f", "rime", "-mg"},
+         "---\nname: x\ncolumns:\n  - code\n  - text\nsort: original\n...\nab\t" + u554a + "\nc\n",
+         "BEGINDICTIONARY\nab " + gb(0) + "\n",
+         "Warning: 1 malformed lines passed over (line 9)\r\n"},
         {"utf8: preview records and several characters a line",
          {"-f", "utf8", "-mg"},
          "# Key width 4, wildkey symbol '?' (0x3F).\nBEGINPREVIEW\np " + u963f + "\nBEGINDICTIONARY\nq " + u554a + " " +
