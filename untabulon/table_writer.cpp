@@ -61,7 +61,8 @@ std::string head_comments(const DictionaryImage& image, const CharSet& set, cons
         h.wildkey > 0x20 && h.wildkey < 0x7F ? std::string("'") + char(h.wildkey) + "' " : std::string();
     head += "# Key width " + std::to_string(h.max_key_len) + ", wildkey symbol " + symbol + "(" + wild + "), " +
             std::to_string(keyed) + " keyed characters, " + std::to_string(records) + " preview records.\n";
-    head += "# Rebuild the dictionary with: " + compile_command(set, h.max_key_len, h.wildkey) + " < table > dictionary\n";
+    head +=
+        "# Rebuild the dictionary with: " + compile_command(set, h.max_key_len, h.wildkey) + " < table > dictionary\n";
     if (h.max_key_len < 4 || h.max_key_len > 8) head += "# The table compiler takes key widths 4 to 8 only.\n";
     return head;
 }
@@ -120,7 +121,6 @@ void write_dictionary(const DictionaryImage& image, const CharSet& set, const st
 }
 
 }  // namespace
-
 
 void write_table(const DictionaryImage& image, const CharSet& set, TextWriter& out, int err_fd) {
     const std::vector<std::uint16_t> order = key_order(image, {0, set.slot_count});
