@@ -12,6 +12,15 @@ const CharSet& char_set(CharSetId id) {
     return gb2312_set;
 }
 
+std::optional<CharSetId> char_set_of_letter(char letter) {
+    switch (letter) {
+    case 'g': return CharSetId::gb2312;
+    case 'b': return CharSetId::big5_eten;
+    case 'h': return CharSetId::big5_hk;
+    default: return std::nullopt;
+    }
+}
+
 std::optional<CharSetId> char_set_of_base(std::uint8_t base, Big5Layout big5_layout) {
     if (base == static_cast<std::uint8_t>(EncodingBase::gb)) return CharSetId::gb2312;
     if (base == static_cast<std::uint8_t>(EncodingBase::big5)) {

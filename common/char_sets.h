@@ -61,6 +61,10 @@ inline constexpr CharSet big5_hk_set{
 
 const CharSet& char_set(CharSetId id);
 
+// The set a mode letter names, as in -mg, -mb, -mh: GB 2312, Big5 in the
+// ETen order, Big5 in the HK order; none for another letter.
+std::optional<CharSetId> char_set_of_letter(char letter);
+
 // The set of a base (Big5 level 2 in the given order), none for a base byte
 // that is neither GB (1) nor Big5 (2).
 std::optional<CharSetId> char_set_of_base(std::uint8_t base, Big5Layout big5_layout);

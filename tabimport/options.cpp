@@ -23,12 +23,8 @@ bool parse_options(const std::vector<std::string>& args, TabimportOptions& optio
             } else {
                 return false;
             }
-        } else if (arg == "-mg") {
-            options.set = CharSetId::gb2312;
-        } else if (arg == "-mb") {
-            options.set = CharSetId::big5_eten;
-        } else if (arg == "-mh") {
-            options.set = CharSetId::big5_hk;
+        } else if (arg.size() == 3 && arg.compare(0, 2, "-m") == 0 && char_set_of_letter(arg[2])) {
+            options.set = char_set_of_letter(arg[2]);
         } else if (arg != "-" && !arg.empty() && arg[0] == '-') {
             return false;
         } else {

@@ -35,17 +35,12 @@ bool parse_options(const std::vector<std::string>& args, TabulonOptions& options
         if (arg.size() < 2 || arg[0] != '-') return false;
         const char third = arg.size() > 2 ? arg[2] : '\0';
         switch (arg[1]) {
-        case 'm':
-            if (third == 'g') {
-                options.set = CharSetId::gb2312;
-            } else if (third == 'b') {
-                options.set = CharSetId::big5_eten;
-            } else if (third == 'h') {
-                options.set = CharSetId::big5_hk;
-            } else {
-                return false;
-            }
+        case 'm': {
+            const std::optional<CharSetId> set = char_set_of_letter(third);
+            if (!set) return false;
+            options.set = *set;
             break;
+        }
         case 'k': options.max_key_len = leading_number(arg.substr(2)); break;
         case 'w': options.wildkey = static_cast<std::uint8_t>(third); break;
         default: return false;
