@@ -1,0 +1,89 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Samples of real tables of fcitx5, Rime and ibus-table (data/peers), each
+# imported, compiled with the command its comment gives, and checked
+# against a count made apart from the programs (python3, and iconv for
+# what is in the set): every character's key is the last key the source
+# gives it, and the warnings count what was passed over.
+# Usage: real_tables_test.sh SOURCE_DIR BUILD_DIR
+set -u
+src=$(cd "$1" && pwd)
+build=$(cd "$2" && pwd)
+command -v python3 >/dev/null || { echo "skipped: python3 is not installed"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+for sample in "fcitx GB2312 wbx-fcitx.txt" "fcitx GB2312 cj-fcitx.txt" "rime GB2312 wubi86.dict.yaml" \
+              "ibus BIG5 cangjie5-sample.db"; do
+  read -r format charset file <<< "$sample"
+  mode=-mg; [ "$charset" = BIG5 ] && mode=-mb
+  if ! "$build/tabimport/tabimport" -f "$format" $mode "$src/data/peers/$file" > "$work/t.tab" 2> "$work/t.err"; then
+    echo "FAIL: $file: tabimport failed: $(cat "$work/t.err")"; status=1; continue
+  fi
+  # The command of the table's comment, run as it says.
+  args=$(sed -n 's/^# Compile it with: tabulon \(.*\) < table > dictionary\r\{0,1\}$/\1/p' "$work/t.tab")
+  eval "set -- $args"
+  "$build/tabulon/tabulon" "$@" < "$work/t.tab" > "$work/t.dic" 2> /dev/null || { echo "FAIL: $file: tabulon"; status=1; }
+  python3 - "$format" "$charset" "$src/data/peers/$file" "$work/t.dic" "$work/t.err" <<'PY' || status=1
+import sqlite3, subprocess, sys
+fmt, charset, path, dic_path, err_path = sys.argv[1:]
+entries = []  # (key, text)
+if fmt == "ibus":
+    entries = list(sqlite3.connect(path).execute("SELECT tabkeys, phrase FROM phrases ORDER BY id"))
+else:
+    lines = open(path, encoding="utf-8").read().split("\n")
+    start = lines.index("[Data]" if fmt == "fcitx" else "...") + 1
+    for line in lines[start:]:
+        if fmt == "fcitx" and line.strip():
+            key, text = line.split(" ", 1)
+            entries.append((key, text.strip()))
+        elif fmt == "rime" and line and not line.startswith("#"):
+            fields = line.split("\t")
+            entries.append((fields[1], fields[0]))
+singles = [(k, t) for k, t in entries if len(t) == 1]
+phrases = len(entries) - len(singles)
+chars = sorted({t for _, t in singles})
+coded = subprocess.run(["iconv", "-c", "-f", "UTF-8", "-t", charset], input="".join(c + "\n" for c in chars).encode(),
+                       capture_output=True).stdout.split(b"\n")
+# The set's characters are the hanzi rows: GB 2312 from 0xB0A1, Big5 level 1
+# 0xA440..0xC67E and level 2 0xC940..0xF9FE; the symbol rows before them
+# are not characters of a dictionary.
+def in_set(b):
+    value = b[0] * 256 + b[1]
+    if charset == "GB2312":
+        return b[0] >= 0xB0 and b[1] >= 0xA1
+    return 0xA440 <= value <= 0xC67E or 0xC940 <= value <= 0xF9FE
+code = {c: b for c, b in zip(chars, coded) if len(b) == 2 and in_set(b)}
+def index(b):
+    lead, trail = b[0], b[1]
+    if charset == "GB2312":
+        return (lead - 0xB0) * 94 + (trail - 0xA1)
+    cell = trail - 0x40 if trail < 0x80 else trail - 0x62
+    return (lead - 0xA4) * 157 + cell if lead < 0xC9 else 5401 + (lead - 0xC9) * 157 + cell
+last, outside = {}, 0
+for key, text in singles:
+    if text not in code:
+        outside += 1
+        continue
+    last[index(code[text])] = key[:8].encode()
+d = open(dic_path, "rb").read().replace(b"\r", b"")
+width = d[1]
+slots = 6768 if d[0] == 1 else 13094
+failed = False
+for i in range(slots):
+    got = d[16 + i * width:16 + (i + 1) * width].split(b"\0")[0]
+    if got != last.get(i, b"")[:width]:
+        print(f"FAIL: {path}: slot {i}: key {got!r}, the source's last {last.get(i, b'')!r}")
+        failed = True
+        break
+err = open(err_path, encoding="utf-8").read()
+for count, what in ((phrases, "entries of more than one character"), (outside, "characters that are not in")):
+    said = next((int(w.split()[1]) for w in err.splitlines() if what in w), 0)
+    if said != count:
+        print(f"FAIL: {path}: {count} {what}, the warning says {said}")
+        failed = True
+print(f"{path.split('/')[-1]}: {len(entries)} entries, {len(last)} keyed, {phrases} phrases, {outside} outside the set")
+sys.exit(1 if failed else 0)
+PY
+done
+exit $status
