@@ -2,19 +2,22 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Derives the small peer-table samples in this folder from Debian packages.
 # Run by hand at development time, never at build or test time:
-#   apt-get download libime-data rime-data-wubi ibus-table-cangjie5
+#   apt-get download libime-data rime-data-wubi rime-data-cangjie5 ibus-table-cangjie5
 #   for f in *.deb; do dpkg-deb -x "$f" x; done
 #   sh data/peers/derive.sh x data/peers
 # It needs libime_tabledict (libime-bin) and python3.
 set -eu
 src=$1 out=$2
-for t in wbx cj; do
+for t in wbx cj zrm erbi; do
   libime_tabledict -d "$src/usr/share/libime/$t.main.dict" "$out/$t.full"
   awk '/^\[Data\]$/ { data = 1; print; next } !data { print; next } n++ < 600' "$out/$t.full" > "$out/$t-fcitx.txt"
   rm "$out/$t.full"
 done
-awk '{ print } /^\.\.\.$/ { data = 1; next } data && /\t/ && ++n >= 600 { exit }' \
-  "$src/usr/share/rime-data/wubi86.dict.yaml" > "$out/wubi86.dict.yaml"
+for d in wubi86 cangjie5; do
+  awk '{ print } /^\.\.\.$/ { data = 1; next } data && /\t/ && ++n >= 600 { exit }' \
+    "$src/usr/share/rime-data/$d.dict.yaml" > "$out/$d.dict.yaml"
+done
+rm -f "$out/cangjie5-sample.db"
 python3 - "$src/usr/share/ibus-table/tables/cangjie5.db" "$out/cangjie5-sample.db" <<'PY'
 import sqlite3, sys
 src = sqlite3.connect(sys.argv[1])

@@ -13,7 +13,8 @@ command -v python3 >/dev/null || { echo "skipped: python3 is not installed"; exi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
-for sample in "fcitx GB2312 wbx-fcitx.txt" "fcitx GB2312 cj-fcitx.txt" "rime GB2312 wubi86.dict.yaml" \
+for sample in "fcitx GB2312 wbx-fcitx.txt" "fcitx GB2312 cj-fcitx.txt" "fcitx GB2312 zrm-fcitx.txt" \
+              "fcitx GB2312 erbi-fcitx.txt" "rime GB2312 wubi86.dict.yaml" "rime BIG5 cangjie5.dict.yaml" \
               "ibus BIG5 cangjie5-sample.db"; do
   read -r format charset file <<< "$sample"
   mode=-mg; [ "$charset" = BIG5 ] && mode=-mb
