@@ -2,6 +2,7 @@
 #include "common/text_stream.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -61,6 +62,7 @@ bool fill(TextReader& in) {
     if (in.pos > 0) {
         std::memmove(in.buf.data(), in.buf.data() + in.pos, in.end - in.pos);
         in.end -= in.pos;
+        in.nul = in.nul > in.pos ? in.nul - in.pos : 0;
         in.pos = 0;
     }
     while (!in.at_end) {
@@ -100,6 +102,25 @@ std::size_t read_bytes(TextReader& in, void* dst, std::size_t n) {
     return done;
 }
 
+namespace {
+
+// The place of the first NUL at or after pos, or end. The search goes on
+// from where the last one stopped: bytes before in.nul hold none. Kept bytes
+// were delivered in a piece, which never holds a NUL, so they keep that true
+// when pos moves back over them.
+std::size_t first_nul(TextReader& in) {
+    if (in.nul < in.pos) in.nul = in.pos;
+    if (in.nul < in.end && in.buf[in.nul] != '\0') {
+        const void* nul = std::memchr(in.buf.data() + in.nul, '\0', in.end - in.nul);
+        in.nul = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - in.buf.data()) : in.end;
+    }
+    assert(in.nul == in.end || in.buf[in.nul] == '\0');
+    assert(std::memchr(in.buf.data() + in.pos, '\0', in.nul - in.pos) == nullptr);
+    return in.nul;
+}
+
+}  // namespace
+
 bool next_piece(TextReader& in, LinePiece& piece, std::size_t keep) {
     if (!in.in_line) keep = 0;
     piece.first = !in.in_line;
@@ -126,7 +147,8 @@ bool next_piece(TextReader& in, LinePiece& piece, std::size_t keep) {
         char* const scan_end = in.buf.data() + in.end;
         char* nl = static_cast<char*>(std::memchr(start + searched, '\n', avail - searched));
         char* const text_stop = nl ? nl : scan_end;
-        if (char* nul = static_cast<char*>(std::memchr(start + searched, '\0', text_stop - (start + searched)))) {
+        char* const nul = in.buf.data() + first_nul(in);
+        if (nul < text_stop) {
             piece = {start, nul, piece.first, true};
             in.pos = static_cast<std::size_t>(nul - in.buf.data()) + 1;
             in.discarding = true;

@@ -40,6 +40,10 @@ struct TextReader {
     bool cut_at_substitute = false;
     bool in_line = false;     // the last piece delivered did not end its line
     bool discarding = false;  // the rest of a line whose text ended at a NUL
+    // The first NUL of the unread data, searched once for each block rather
+    // than once for each line: [pos, nul) holds no NUL byte, and nul is end
+    // or the place of one (see next_piece).
+    std::size_t nul = 0;
 };
 
 TextReader make_reader(int fd);
