@@ -152,7 +152,8 @@ bool ibus_wildcard(std::uint8_t wildkey, const std::string& keys) {
     return wildkey > 0x20 && wildkey < 0x7F && keys.find(static_cast<char>(wildkey)) == std::string::npos;
 }
 
-void write_ibus(const CharSet& set, const Collected& c, const std::string& name, std::uint8_t wildkey,
+// Returns whether the wildcard symbol found a place in the definition.
+bool write_ibus(const CharSet& set, const Collected& c, const std::string& name, std::uint8_t wildkey,
                 TextWriter& out) {
     std::size_t longest = 0;
     const std::string keys = key_bytes(c, longest);
@@ -178,6 +179,7 @@ void write_ibus(const CharSet& set, const Collected& c, const std::string& name,
         i = j;
     }
     write_lf_text(out, "END_TABLE\n");
+    return ibus_wildcard(wildkey, keys);
 }
 
 void write_rime(const CharSet& set, const Collected& c, const std::string& name, TextWriter& out) {
@@ -196,16 +198,15 @@ void write_peer_table(const DictionaryImage& image, const CharSet& set, OutputFo
     long unmapped = c.unmapped;
     std::string warnings;
     const std::string fmt = format_name(format);
+    bool wild_written = false;
     switch (format) {
     case OutputFormat::utf8: write_utf8(image, set, c, out, unmapped); break;
     case OutputFormat::fcitx: write_fcitx(c, out); break;
-    case OutputFormat::ibus: write_ibus(set, c, name, h.wildkey, out); break;
+    case OutputFormat::ibus: wild_written = write_ibus(set, c, name, h.wildkey, out); break;
     case OutputFormat::rime: write_rime(set, c, name, out); break;
     case OutputFormat::table: break;
     }
     if (format != OutputFormat::utf8) {
-        std::size_t longest = 0;
-        const bool wild_written = format == OutputFormat::ibus && ibus_wildcard(h.wildkey, key_bytes(c, longest));
         if (h.wildkey != 0 && !wild_written) {
             warnings += "Warning: the " + fmt + " format has no place for the wildkey symbol " +
                         symbol_text(h.wildkey) + "; left out\n";
