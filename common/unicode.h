@@ -30,6 +30,31 @@ struct Utf8Char {
     std::uint32_t code_point;
     std::size_t length;
 };
-Utf8Char next_utf8(std::string_view text);
+// Inline: importers call it for every character of every line.
+inline Utf8Char next_utf8(std::string_view text) {
+    if (text.empty()) return {0, 0};
+    const auto b0 = static_cast<std::uint8_t>(text[0]);
+    if (b0 < 0x80) return {b0, 1};
+    std::size_t length;
+    std::uint32_t cp;
+    std::uint32_t least;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2, cp = b0 & 0x1F, least = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3, cp = b0 & 0x0F, least = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4, cp = b0 & 0x07, least = 0x10000;
+    } else {
+        return {0, 0};
+    }
+    if (text.size() < length) return {0, 0};
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto b = static_cast<std::uint8_t>(text[i]);
+        if ((b & 0xC0) != 0x80) return {0, 0};
+        cp = cp << 6 | (b & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
+    return {cp, length};
+}
 
 }  // namespace glyphora

@@ -26,17 +26,22 @@ ImportState make_state(InputFormat format, const CharSet& set) {
 
 namespace {
 
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
 std::string_view trim(std::string_view s) {
-    const auto white = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && white(s.front())) s.remove_prefix(1);
-    while (!s.empty() && white(s.back())) s.remove_suffix(1);
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
     return s;
 }
 
 // The key as a dictionary keeps it: at most max_key_bytes, bytes 0x01..0x7F.
 // None (and the line counted) for a key a dictionary cannot hold.
 std::optional<std::string_view> dictionary_key(ImportState& state, std::string_view key, long number) {
-    if (key.empty() || !escapable_key(key) || key.find('\0') != std::string_view::npos) {
+    // One pass: a dictionary key holds bytes 0x01..0x7F only (the bytes
+    // escapable_key accepts, without the NUL that would end it).
+    bool holdable = !key.empty();
+    for (const char c : key) holdable = holdable && c != '\0' && static_cast<std::uint8_t>(c) < 0x80;
+    if (!holdable) {
         state.malformed.add(number);
         return std::nullopt;
     }
@@ -54,12 +59,24 @@ struct TextCharacters {
 };
 
 TextCharacters characters_of(std::string_view text) {
-    TextCharacters t;
-    while (!text.empty()) {
-        const Utf8Char c = next_utf8(text);
-        if (c.length == 0) return {};
-        if (t.count++ == 0) t.first = c.code_point;
-        text.remove_prefix(c.length);
+    const Utf8Char first = next_utf8(text);
+    if (first.length == 0) return {};
+    TextCharacters t{first.code_point, 1};
+    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+    for (std::size_t i = first.length; i < text.size(); ++t.count) {
+        // The three-byte forms with a lead of E1..EC or EE..EF, which most
+        // Chinese text is made of, are well formed whenever two
+        // continuation bytes follow: none of them is overlong or a
+        // surrogate. Other forms go through next_utf8.
+        const std::uint8_t b = s[i];
+        if (i + 2 < text.size() && b >= 0xE1 && b <= 0xEF && b != 0xED && (s[i + 1] & 0xC0) == 0x80 &&
+            (s[i + 2] & 0xC0) == 0x80) {
+            i += 3;
+            continue;
+        }
+        const std::size_t n = next_utf8(text.substr(i)).length;
+        if (n == 0) return {};
+        i += n;
     }
     return t;
 }
@@ -182,14 +199,20 @@ void import_line(ImportState& state, std::string_view line, long number) {
             if (trim(line) == "[Data]") state.in_data = state.saw_header = true;
             return;
         }
-        const std::string_view entry = trim(line);
-        if (entry.empty()) return;
-        const std::size_t space = entry.find_first_of(" \t");
-        if (space == std::string_view::npos) {
+        // Blanks, the key, blanks, the text, blanks: one pass over the line.
+        std::size_t begin = 0, end = line.size();
+        while (begin < end && is_blank(line[begin])) ++begin;
+        while (end > begin && is_blank(line[end - 1])) --end;
+        if (begin == end) return;
+        std::size_t key_end = begin;
+        while (key_end < end && !is_blank(line[key_end])) ++key_end;
+        if (key_end == end) {
             state.malformed.add(number);
             return;
         }
-        import_entry(state, entry.substr(0, space), trim(entry.substr(space)), number);
+        std::size_t text = key_end;
+        while (is_blank(line[text])) ++text;  // stops before end, at a byte that is no blank
+        import_entry(state, line.substr(begin, key_end - begin), line.substr(text, end - text), number);
         return;
     }
     case InputFormat::ibus: {
