@@ -89,6 +89,13 @@ TEST(Tabimport, FormatsAndWarnings) {
          "Warning: 1 keys with bytes that need an escape written escaped (line 8)\r\n"
          "Warning: 1 malformed lines passed over (line 6)\r\n"
          "Warning: 1 lines that are no UTF-8 passed over (line 7)\r\n"},
+        {"fcitx: a phrase is no UTF-8 when any of its characters is not",
+         {"-f", "fcitx", "-mg"},
+         "[Data]\na " + u554a + "\xED\xA0\x80\nb " + u554a + "\xE0\x80\x80\nc " + u554a + "\xE5\x95\nd " + u554a +
+             "\xE5\x41\x41\ne " + u554a + "\xF0\xA0\x80\x80x\nf " + u963f + "\n",
+         "BEGINDICTIONARY\nf " + gb(1) + "\n",
+         "Warning: 1 entries of more than one character passed over (line 6)\r\n"
+         "Warning: 4 lines that are no UTF-8 passed over (lines 2, 3, 4, ...)\r\n"},
         {"ibus source: tabs, the wildcard, END_TABLE",
          {"-f", "ibus", "-mg"},
          "BEGIN_DEFINITION\nSINGLE_WILDCARD_CHAR = *\nEND_DEFINITION\nBEGIN_TABLE\nab\t" + u554a +
