@@ -1,16 +1,18 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The peers judge what untabulon writes for them, for each sample
-# dictionary: libime_tabledict (fcitx5) compiles the fcitx table and its
+# dictionary and for dictionaries compiled from the samples of real tables
+# (data/peers, imported by tabimport): libime_tabledict (fcitx5) compiles the fcitx table and its
 # dump holds exactly the dictionary's key and character pairs;
 # ibus-table-createdb builds a database whose phrases table holds exactly
 # them; rime_deployer compiles the Rime dictionary with a minimal schema
 # into its table.bin, collecting as many entries. The pairs expected come
 # from untabulon's own table converted by iconv. A peer whose tool is not
 # installed is skipped, and said so.
-# Usage: peer_formats_test.sh BUILD_DIR
+# Usage: peer_formats_test.sh BUILD_DIR SOURCE_DIR
 set -u
 build=$(cd "$1" && pwd)
+src=$(cd "$2" && pwd)
 untabulon=$build/untabulon/untabulon
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,9 +35,25 @@ for line in sys.stdin.buffer.read().decode().splitlines():
         print(key + "\t" + c)' | LC_ALL=C sort
 }
 
-for sample in wubi:GB2312: pinyin:GB2312: cangjie:BIG5: cangjie-hk:BIG5:-h; do
-  IFS=: read -r name charset hk <<< "$sample"
-  dict=$build/dictionaries/$name.dic
+# Dictionaries from the real tables, each compiled with the command its
+# imported table's comment gives.
+samples="wubi:GB2312::$build/dictionaries/wubi.dic pinyin:GB2312::$build/dictionaries/pinyin.dic
+  cangjie:BIG5::$build/dictionaries/cangjie.dic cangjie-hk:BIG5:-h:$build/dictionaries/cangjie-hk.dic"
+for real in "wbx fcitx -mg wbx-fcitx.txt" "cj fcitx -mg cj-fcitx.txt" "zrm fcitx -mg zrm-fcitx.txt" \
+            "erbi fcitx -mg erbi-fcitx.txt" "wubi86 rime -mg wubi86.dict.yaml" "cangjie5 rime -mb cangjie5.dict.yaml" \
+            "cangjie5-db ibus -mb cangjie5-sample.db"; do
+  read -r name format mode file <<< "$real"
+  "$build/tabimport/tabimport" -f "$format" $mode "$src/data/peers/$file" > "$work/$name.tab" 2>/dev/null ||
+    fail "$name: tabimport failed"
+  args=$(sed -n 's/^# Compile it with: tabulon \(.*\) < table > dictionary\r\{0,1\}$/\1/p' "$work/$name.tab")
+  eval "set -- $args"
+  "$build/tabulon/tabulon" "$@" < "$work/$name.tab" > "$work/$name.dic" 2>/dev/null || fail "$name: tabulon failed"
+  charset=GB2312; [ "$mode" = -mb ] && charset=BIG5
+  samples="$samples $name:$charset::$work/$name.dic"
+done
+
+for sample in $samples; do
+  IFS=: read -r name charset hk dict <<< "$sample"
   expected_pairs "$dict" "$charset" > "$work/$name.expected"
   count=$(wc -l < "$work/$name.expected")
   [ "$count" -gt 0 ] || fail "$name: no pairs expected"
