@@ -140,41 +140,113 @@ void BM_PutCandidate(benchmark::State& state) {
 }
 BENCHMARK(BM_PutCandidate);
 
+// The lookups, each fast one (Arg 0) beside the plain walk that gives the
+// same answer (Arg 1). "yobf" is the key of one character; the wildcard
+// tokens have the same length, so each is measured against the exact
+// lookup of a key as long.
 void BM_LookupKey(benchmark::State& state) {
-    const Dictionary d = sample_dictionary();
+    Dictionary d = sample_dictionary();
     CandidateList list;
+    const bool walk = state.range(0) != 0;
     for (auto _ : state) {
-        lookup_key(d, "kq", list);
-        benchmark::DoNotOptimize(list.count);
-    }
-}
-BENCHMARK(BM_LookupKey);
-
-void BM_ScanWildkey(benchmark::State& state) {
-    const Dictionary d = sample_dictionary();
-    CandidateList list;
-    const bool full = state.range(0) != 0;
-    for (auto _ : state) {
-        if (full) {
-            scan_wildkey_full_walk(d, "kq?", list);
+        if (walk) {
+            lookup_key_walk(d, "yobf", list);
         } else {
-            scan_wildkey(d, "kq?", list);
+            lookup_key(d, "yobf", list);
         }
         benchmark::DoNotOptimize(list.count);
     }
-    state.SetLabel(full ? "full walk" : "prefix run");
+    state.SetLabel(walk ? "walk" : "packed run");
 }
-BENCHMARK(BM_ScanWildkey)->Arg(0)->Arg(1);
+BENCHMARK(BM_LookupKey)->Arg(0)->Arg(1);
 
-void BM_ScanPreview(benchmark::State& state) {
-    const Dictionary d = sample_dictionary();
+void scan_wildkey_case(benchmark::State& state, const Dictionary& d, const char* token) {
     CandidateList list;
+    const bool walk = state.range(0) != 0;
     for (auto _ : state) {
-        scan_preview(d, "a", list);
+        if (walk) {
+            scan_wildkey_walk(d, token, list);
+        } else {
+            scan_wildkey(d, token, list);
+        }
         benchmark::DoNotOptimize(list.count);
     }
+    state.SetLabel(std::string(token) + (walk ? ", walk" : ", bitsets") + ", " + std::to_string(list.count) + " found");
 }
-BENCHMARK(BM_ScanPreview);
+
+void BM_ScanWildkey(benchmark::State& state) {
+    static const Dictionary d = [] {
+        Dictionary s = sample_dictionary();
+        build_wildkey_sets(s);
+        return s;
+    }();
+    static const char* const tokens[] = {"kq?", "??bf", "y?b?", "?o?f", "???f"};
+    scan_wildkey_case(state, d, tokens[state.range(1)]);
+}
+BENCHMARK(BM_ScanWildkey)->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}});
+
+// A dictionary whose keys are all one key of 8 bytes: every token of a
+// wildcard or not finds a full list.
+void BM_EqualKeys(benchmark::State& state) {
+    static const Dictionary d = [] {
+        Dictionary s;
+        s.image.header = {1, 8, '?', 0};
+        s.image.set = CharSetId::gb2312;
+        s.image.slots.assign(gb_slot_count * 8, 'k');
+        build_key_index(s);
+        build_wildkey_sets(s);
+        return s;
+    }();
+    CandidateList list;
+    const bool exact = state.range(0) == 2;
+    const char* token = state.range(1) ? "????????" : "?kkkkkkk";
+    for (auto _ : state) {
+        if (exact) {
+            lookup_key(d, "kkkkkkkk", list);
+        } else if (state.range(0)) {
+            scan_wildkey_walk(d, token, list);
+        } else {
+            scan_wildkey(d, token, list);
+        }
+        benchmark::DoNotOptimize(list.count);
+    }
+    state.SetLabel(exact ? "exact kkkkkkkk" : std::string(token) + (state.range(0) ? ", walk" : ", bitsets"));
+}
+BENCHMARK(BM_EqualKeys)->ArgsProduct({{0, 1, 2}, {0, 1}});
+
+// Preview lookups among 10,000 records (keys as the slots' keys), against
+// the exact lookup of BM_LookupKey.
+void BM_ScanPreview(benchmark::State& state) {
+    static const Dictionary d = [] {
+        Dictionary s = sample_dictionary();
+        const std::size_t records = 10000;
+        s.image.header.preview_len = static_cast<std::uint16_t>(records * 6);
+        s.image.preview.assign(records * 6 + 6, '\0');
+        for (std::size_t r = 0; r < records; ++r) {
+            char* rec = &s.image.preview[r * 6];
+            std::memcpy(rec, slot_of(s, static_cast<int>(r % gb_slot_count)), 4);
+            const BytePair b = gb_bytes(static_cast<CharIndex>(r % gb_slot_count));
+            rec[4] = char(b.lead);
+            rec[5] = char(b.trail);
+        }
+        build_wildkey_sets(s);
+        return s;
+    }();
+    CandidateList list;
+    const bool walk = state.range(0) != 0;
+    static const char* const tokens[] = {"yobf", "y?bf", "a"};
+    const char* token = tokens[state.range(1)];
+    for (auto _ : state) {
+        if (walk) {
+            scan_preview_walk(d, token, list);
+        } else {
+            scan_preview(d, token, list);
+        }
+        benchmark::DoNotOptimize(list.count);
+    }
+    state.SetLabel(std::string(token) + (walk ? ", walk" : ", bitsets") + ", " + std::to_string(list.count) + " found");
+}
+BENCHMARK(BM_ScanPreview)->ArgsProduct({{0, 1}, {0, 1, 2}});
 
 void BM_LoadDictionary(benchmark::State& state) {
     const Dictionary sample = sample_dictionary();
@@ -193,7 +265,7 @@ void BM_LoadDictionary(benchmark::State& state) {
         Dictionary d;
         load_dictionary(d, path, nullptr, Big5Layout::eten);
         build_key_index(d);
-        benchmark::DoNotOptimize(d.index[0].data());
+        benchmark::DoNotOptimize(d.index[0].chars.data());
     }
     ::unlink(path.c_str());
     ::rmdir(dir);

@@ -57,17 +57,6 @@ DictionaryImage read_dictionary(TextReader& in, Big5Layout big5_layout) {
     return image;
 }
 
-namespace {
-
-// A key text of at most 8 bytes as one number: its bytes big-endian, padded
-// with zeros.
-std::uint64_t packed_key(std::string_view key) {
-    std::uint64_t n = 0;
-    for (std::size_t i = 0; i < 8; ++i) n = n << 8 | (i < key.size() ? static_cast<std::uint8_t>(key[i]) : 0u);
-    return n;
-}
-
-}  // namespace
 
 std::vector<std::uint16_t> key_order(const DictionaryImage& image, CharLevel level) {
     std::vector<std::uint16_t> order;

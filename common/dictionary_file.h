@@ -74,6 +74,15 @@ inline const char* preview_record(const DictionaryImage& image, std::size_t r) {
     return &image.preview[r * (image.header.max_key_len + 2u)];
 }
 
+// The first 8 bytes of a key text as one number: big-endian, padded with
+// zeros. As key bytes are never 0, these numbers order as the texts' first
+// 8 bytes do, a key before the longer keys it begins.
+inline std::uint64_t packed_key(std::string_view key) {
+    std::uint64_t n = 0;
+    for (std::size_t i = 0; i < 8; ++i) n = n << 8 | (i < key.size() ? static_cast<std::uint8_t>(key[i]) : 0u);
+    return n;
+}
+
 // The characters of a level in key order, those that share a key in index
 // order; characters without a key come first.
 std::vector<std::uint16_t> key_order(const DictionaryImage& image, CharLevel level);

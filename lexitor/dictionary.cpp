@@ -29,8 +29,22 @@ std::string load_dictionary(Dictionary& dict, const std::string& name, const cha
 
 void build_key_index(Dictionary& dict) {
     for (int level = 0; level < dict.set->level_count; ++level) {
-        dict.index[level] = key_order(dict.image, dict.set->levels[level]);
+        dict.index[level] = make_key_index(dict.image, dict.set->levels[level]);
     }
+}
+
+void build_wildkey_sets(Dictionary& dict) {
+    const std::size_t width = key_width(dict);
+    std::vector<std::string_view> keys;
+    for (int level = 0; level < dict.set->level_count; ++level) {
+        keys.clear();
+        for (const std::uint16_t c : dict.index[level].chars) keys.push_back(slot_key(dict.image, c));
+        dict.wildkey_sets[level] = make_key_bitsets(keys, width);
+    }
+    keys.clear();
+    for (std::size_t r = 0; r < preview_count(dict.image.header); ++r)
+        keys.push_back(key_text(preview_record(dict.image, r), width));
+    dict.preview_sets = make_key_bitsets(keys, width);
 }
 
 }  // namespace glyphora::lexitor

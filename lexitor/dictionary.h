@@ -10,6 +10,8 @@
 
 #include "common/char_sets.h"
 #include "common/dictionary_file.h"
+#include "lexitor/key_bitsets.h"
+#include "lexitor/key_index.h"
 #include "lexitor/options.h"
 
 namespace glyphora::lexitor {
@@ -17,9 +19,11 @@ namespace glyphora::lexitor {
 struct Dictionary {
     const CharSet* set = &gb2312_set;
     DictionaryImage image;  // empty for a side without a dictionary file
-    // The characters of each level of the set in key order, those with one
-    // key in index order (key_order).
-    std::vector<std::uint16_t> index[2];
+    KeyIndex index[2];      // the key index of each level of the set
+    // For wildcard and preview lookups: the bitsets of each level's key
+    // index, and of the preview records in record order.
+    KeyBitsets wildkey_sets[2];
+    KeyBitsets preview_sets;
 };
 
 inline std::size_t key_width(const Dictionary& dict) { return dict.image.header.max_key_len; }
@@ -40,5 +44,9 @@ void set_mode_base(Dictionary& dict, Mode mode, Big5Layout big5_layout);
 
 // Builds the key index of every level.
 void build_key_index(Dictionary& dict);
+
+// Builds the bitsets of the wildcard and preview lookups (after the key
+// index).
+void build_wildkey_sets(Dictionary& dict);
 
 }  // namespace glyphora::lexitor

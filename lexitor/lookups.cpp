@@ -2,41 +2,29 @@
 #include "lexitor/lookups.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
-#include <vector>
 
 namespace glyphora::lexitor {
 
 namespace {
 
-using Index = std::vector<std::uint16_t>;
-
-// Compares the token with the start of a key text: 0 when the key begins
-// with the token; otherwise the sign of the first difference, the end of a
-// shorter key counting as a byte 0 (below any token byte).
-int prefix_compare(std::string_view token, std::string_view key) {
-    const std::size_t n = std::min(token.size(), key.size());
-    const int c = std::memcmp(token.data(), key.data(), n);
-    if (c != 0) return c;
-    return token.size() > key.size() ? 1 : 0;
+// Whether a key text begins with the token (a shorter key never does).
+bool begins_with(const Dictionary& dict, std::uint16_t c, std::string_view token) {
+    const std::string_view key = key_of(dict, c);
+    return key.size() >= token.size() && std::memcmp(key.data(), token.data(), token.size()) == 0;
 }
 
-// The first entry of the run of index entries whose key text begins with
-// the prefix: they form one contiguous run in key order.
-Index::const_iterator prefix_run_begin(const Dictionary& dict, const Index& index, std::string_view prefix) {
-    return std::partition_point(index.begin(), index.end(),
-                                [&](std::uint16_t c) { return prefix_compare(prefix, key_of(dict, c)) > 0; });
-}
-
-bool begins_with(const Dictionary& dict, std::uint16_t c, std::string_view prefix) {
-    return prefix_compare(prefix, key_of(dict, c)) == 0;
-}
-
-// Appends the run of characters of one level whose key begins with the token.
-void append_prefix_run(const Dictionary& dict, const Index& index, std::string_view token, CandidateList& list) {
-    for (auto it = prefix_run_begin(dict, index, token);
-         it != index.end() && list.count < lookup_cap && begins_with(dict, *it, token); ++it) {
-        list.entries[list.count++] = static_cast<CharIndex>(*it);
+// Appends the run of characters of one level whose key begins with the
+// token. Up to 8 bytes the packed run holds only those; a longer token's
+// run holds keys that share its first 8 bytes, tested one by one.
+void append_prefix_run(const Dictionary& dict, const KeyIndex& index, std::string_view token, CandidateList& list) {
+    const IndexRange run = packed_prefix_range(index, token);
+    for (std::size_t e = run.begin; e < run.end && list.count < lookup_cap; ++e) {
+        const std::uint16_t c = index.chars[e];
+        if (token.size() > 8 && !begins_with(dict, c, token)) continue;
+        assert(begins_with(dict, c, token));
+        list.entries[list.count++] = static_cast<CharIndex>(c);
     }
 }
 
@@ -60,35 +48,56 @@ bool slot_matches(const Dictionary& dict, std::uint16_t c, std::string_view toke
     return slot[0] != '\0' && wildkey_match(token, slot, key_width(dict), dict.image.header.wildkey);
 }
 
-void scan_level(const Dictionary& dict, const Index& index, std::string_view token, CandidateList& list) {
-    for (const std::uint16_t c : index) {
+// Every entry of the level's index, tested one by one.
+void scan_level_walk(const Dictionary& dict, int level, std::string_view token, CandidateList& list) {
+    for (const std::uint16_t c : dict.index[level].chars) {
         if (list.count >= wildkey_cap) return;
         if (slot_matches(dict, c, token)) list.entries[list.count++] = static_cast<CharIndex>(c);
     }
 }
 
-// The same walk over only the part of the index that can match: a matching
-// field holds the token's bytes before its first wildkey symbol exactly,
-// and those bytes are never NUL, so its key text begins with them.
-void scan_level_narrowed(const Dictionary& dict, const Index& index, std::string_view token, CandidateList& list) {
-    const std::size_t fixed = std::min(token.find(static_cast<char>(dict.image.header.wildkey)), token.size());
-    const std::string_view prefix = token.substr(0, fixed);
-    for (auto it = prefix_run_begin(dict, index, prefix);
-         it != index.end() && list.count < wildkey_cap && begins_with(dict, *it, prefix); ++it) {
-        if (slot_matches(dict, *it, token)) list.entries[list.count++] = static_cast<CharIndex>(*it);
-    }
+// The same answer from the bitsets, within the run of the token's fixed
+// prefix (the bytes before its first wildkey symbol, which a matching key
+// begins with, as they are never NUL).
+void scan_level_sets(const Dictionary& dict, int level, std::string_view token, CandidateList& list) {
+    const KeyIndex& index = dict.index[level];
+    const KeyBitsets& sets = dict.wildkey_sets[level];
+    const std::uint8_t wildkey = dict.image.header.wildkey;
+    const std::string_view prefix = token.substr(0, std::min(token.find(static_cast<char>(wildkey)), token.size()));
+    const IndexRange run = packed_prefix_range(index, prefix);
+    // The sets and the packed run test the first 8 bytes; a token that
+    // reaches further into wider keys has its candidates tested whole.
+    const bool test = token.size() > sets.positions && sets.width > sets.positions;
+    for_each_candidate(sets, token, wildkey, run.begin, run.end, [&](std::size_t e) {
+        const std::uint16_t c = index.chars[e];
+        if (test && !slot_matches(dict, c, token)) return true;
+        assert(slot_matches(dict, c, token));
+        list.entries[list.count++] = static_cast<CharIndex>(c);
+        return list.count < wildkey_cap;
+    });
 }
 
-using LevelScan = void (*)(const Dictionary&, const Index&, std::string_view, CandidateList&);
+using LevelScan = void (*)(const Dictionary&, int, std::string_view, CandidateList&);
 
 void scan_levels(LevelScan scan, const Dictionary& input, std::string_view token, CandidateList& list) {
     list.count = 0;
     list.entries[0] = -1;
     if (token.empty()) return;  // an empty token asks for nothing
     for (int level = 0; level < input.set->level_count && list.count < wildkey_cap; ++level) {
-        scan(input, input.index[level], token, list);
+        scan(input, level, token, list);
     }
     if (list.count == 0) list.entries[0] = -1;
+}
+
+// Adds the character of a preview record that matches; false once the
+// list is full.
+bool add_preview_record(const Dictionary& input, std::size_t r, CandidateList& list) {
+    const char* rec = preview_record(input.image, r);
+    const std::size_t width = key_width(input);
+    const int c =
+        character_of(*input.set, static_cast<std::uint8_t>(rec[width]), static_cast<std::uint8_t>(rec[width + 1]));
+    if (c >= 0) list.entries[list.count++] = static_cast<CharIndex>(c);
+    return list.count < preview_result_cap;
 }
 
 }  // namespace
@@ -103,25 +112,45 @@ void lookup_key(const Dictionary& input, std::string_view token, CandidateList& 
     if (list.count == 0) list.entries[0] = -1;
 }
 
-void scan_wildkey(const Dictionary& input, std::string_view token, CandidateList& list) {
-    scan_levels(scan_level_narrowed, input, token, list);
+void lookup_key_walk(const Dictionary& input, std::string_view token, CandidateList& list) {
+    list.count = 0;
+    list.entries[0] = -1;
+    if (token.empty()) return;
+    for (int level = 0; level < input.set->level_count; ++level) {
+        for (const std::uint16_t c : input.index[level].chars) {
+            if (list.count < lookup_cap && begins_with(input, c, token))
+                list.entries[list.count++] = static_cast<CharIndex>(c);
+        }
+    }
+    if (list.count == 0) list.entries[0] = -1;
 }
 
-void scan_wildkey_full_walk(const Dictionary& input, std::string_view token, CandidateList& list) {
-    scan_levels(scan_level, input, token, list);
+void scan_wildkey(const Dictionary& input, std::string_view token, CandidateList& list) {
+    scan_levels(scan_level_sets, input, token, list);
+}
+
+void scan_wildkey_walk(const Dictionary& input, std::string_view token, CandidateList& list) {
+    scan_levels(scan_level_walk, input, token, list);
 }
 
 void scan_preview(const Dictionary& input, std::string_view token, CandidateList& list) {
     list.count = 0;
-    const DicHeader& h = input.image.header;
-    const std::size_t width = h.max_key_len;
-    const std::size_t record = width + 2;
-    for (std::size_t offset = 0; offset < h.preview_len && list.count < preview_result_cap; offset += record) {
-        const char* rec = &input.image.preview[offset];
-        if (!wildkey_match(token, rec, width, h.wildkey)) continue;
-        const int c =
-            character_of(*input.set, static_cast<std::uint8_t>(rec[width]), static_cast<std::uint8_t>(rec[width + 1]));
-        if (c >= 0) list.entries[list.count++] = static_cast<CharIndex>(c);
+    const KeyBitsets& sets = input.preview_sets;
+    const std::uint8_t wildkey = input.image.header.wildkey;
+    const bool test = token.size() > sets.positions && sets.width > sets.positions;
+    for_each_candidate(sets, token, wildkey, 0, sets.entries, [&](std::size_t r) {
+        if (test && !wildkey_match(token, preview_record(input.image, r), key_width(input), wildkey)) return true;
+        assert(wildkey_match(token, preview_record(input.image, r), key_width(input), wildkey));
+        return add_preview_record(input, r, list);
+    });
+}
+
+void scan_preview_walk(const Dictionary& input, std::string_view token, CandidateList& list) {
+    list.count = 0;
+    const std::uint8_t wildkey = input.image.header.wildkey;
+    for (std::size_t r = 0; r < preview_count(input.image.header); ++r) {
+        if (!wildkey_match(token, preview_record(input.image, r), key_width(input), wildkey)) continue;
+        if (!add_preview_record(input, r, list)) return;
     }
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The queries put to loaded dictionaries: exact-prefix lookup by binary
-// search, the wildcard scan over the key indexes, the preview scan, and the
-// key of one character.
+// The queries put to loaded dictionaries: exact-prefix lookup in the key
+// index, the wildcard and preview lookups through their bitsets, and the
+// key of one character. Each fast lookup has a plain walk beside it that
+// gives the same answer, the reference it is tested and measured against.
 #pragma once
 
 #include <array>
@@ -28,21 +29,21 @@ inline constexpr int preview_result_cap = 256;
 // Nothing found, and always for an empty token: entry 0 is -1 and the
 // count 0.
 void lookup_key(const Dictionary& input, std::string_view token, CandidateList& list);
+void lookup_key_walk(const Dictionary& input, std::string_view token, CandidateList& list);
 
 // Keyed characters whose key matches the token, the dictionary's wildkey
 // symbol standing for any byte, also past the end of a shorter key, in key
 // order, level by level; at most 255. Nothing found, and always for an
-// empty token: entry 0 is -1.
+// empty token: entry 0 is -1. Needs build_wildkey_sets.
 void scan_wildkey(const Dictionary& input, std::string_view token, CandidateList& list);
-
-// The same result by a walk over the whole index; the reference that the
-// narrowed scan is checked and measured against.
-void scan_wildkey_full_walk(const Dictionary& input, std::string_view token, CandidateList& list);
+void scan_wildkey_walk(const Dictionary& input, std::string_view token, CandidateList& list);
 
 // Characters of the preview records whose key matches the token by the
 // same rule, in record order, at most 256; an empty token matches every
-// record. Codes that name no character of the set are skipped.
+// record. Codes that name no character of the set are skipped. Needs
+// build_wildkey_sets.
 void scan_preview(const Dictionary& input, std::string_view token, CandidateList& list);
+void scan_preview_walk(const Dictionary& input, std::string_view token, CandidateList& list);
 
 // The key text the dictionary holds for a character (valid index).
 inline std::string_view key_of(const Dictionary& output, CharIndex index) {
