@@ -178,6 +178,7 @@ void BM_ScanWildkey(benchmark::State& state) {
     static const Dictionary d = [] {
         Dictionary s = sample_dictionary();
         build_wildkey_sets(s);
+        build_preview_sets(s);
         return s;
     }();
     static const char* const tokens[] = {"kq?", "??bf", "y?b?", "?o?f", "???f"};
@@ -195,6 +196,7 @@ void BM_EqualKeys(benchmark::State& state) {
         s.image.slots.assign(gb_slot_count * 8, 'k');
         build_key_index(s);
         build_wildkey_sets(s);
+        build_preview_sets(s);
         return s;
     }();
     CandidateList list;
@@ -230,6 +232,7 @@ void BM_ScanPreview(benchmark::State& state) {
             rec[5] = char(b.trail);
         }
         build_wildkey_sets(s);
+        build_preview_sets(s);
         return s;
     }();
     CandidateList list;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <vector>
@@ -95,6 +96,20 @@ template <Mode in_mode>
     held = cursor;
 }
 
+// The same for keys: the candidates of each key, its echo before them.
+[[gnu::noinline]] void fast_key_line(LexitorContext& ctx, LineCursor& held) {
+    LineCursor cursor = held;
+    const int last = ctx.input.set->slot_count - 1;
+    const CandidateList& list = ctx.exact;
+    std::string_view token;
+    while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, Mode::dictionary, token)) {
+        lookup_key(ctx.input, token, ctx.exact);
+        if (list.entries[0] < 0 || list.entries[0] > last) continue;
+        put_candidates(ctx.line, token, list.entries.data(), list.count);
+    }
+    held = cursor;
+}
+
 template <Mode in_mode>
 void convert_lines(LexitorContext& ctx, TextReader& in) {
     const Mode out_mode = *ctx.options.out_mode;
@@ -102,18 +117,20 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
     const Dictionary& output = output_side(ctx);
     LineCursor cursor{nullptr, nullptr, true};
     std::string_view token;
-    // GB, Big5 and QuWei input with whole entries take the path of
-    // fast_text_line; its lines never exceed 67 + 20 bytes before they are
-    // written.
-    const bool fast = in_mode != Mode::dictionary && ctx.line.entries_whole;
+    // Input with whole entries takes the path of fast_text_line or
+    // fast_key_line; their lines never exceed 67 + 20 bytes and an echo
+    // before they are written.
+    const bool fast = ctx.line.entries_whole;
     if (ctx.line.buf.size() < 256) ctx.line.buf.resize(256);
     while (next_input(ctx, in, cursor)) {
-        if constexpr (in_mode != Mode::dictionary) {
-            if (fast) {
+        if (fast) {
+            if constexpr (in_mode == Mode::dictionary) {
+                fast_key_line(ctx, cursor);
+            } else {
                 fast_text_line<in_mode>(ctx, cursor);
-                end_piece(ctx, cursor);
-                continue;
             }
+            end_piece(ctx, cursor);
+            continue;
         }
         while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, in_mode, token)) {
             if constexpr (in_mode != Mode::dictionary) {

@@ -41,7 +41,11 @@ void build_wildkey_sets(Dictionary& dict) {
         for (const std::uint16_t c : dict.index[level].chars) keys.push_back(slot_key(dict.image, c));
         dict.wildkey_sets[level] = make_key_bitsets(keys, width);
     }
-    keys.clear();
+}
+
+void build_preview_sets(Dictionary& dict) {
+    const std::size_t width = key_width(dict);
+    std::vector<std::string_view> keys;
     for (std::size_t r = 0; r < preview_count(dict.image.header); ++r)
         keys.push_back(key_text(preview_record(dict.image, r), width));
     dict.preview_sets = make_key_bitsets(keys, width);

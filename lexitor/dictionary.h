@@ -45,8 +45,9 @@ void set_mode_base(Dictionary& dict, Mode mode, Big5Layout big5_layout);
 // Builds the key index of every level.
 void build_key_index(Dictionary& dict);
 
-// Builds the bitsets of the wildcard and preview lookups (after the key
-// index).
+// Build the bitsets of the wildcard lookups (after the key index) and of
+// the preview lookups. Until then a set's width is 0.
 void build_wildkey_sets(Dictionary& dict);
+void build_preview_sets(Dictionary& dict);
 
 }  // namespace glyphora::lexitor

@@ -6,6 +6,27 @@
 
 namespace glyphora::lexitor {
 
+namespace {
+
+// The first of the n sorted numbers for which before(number) is false,
+// found without a branch on the comparison: on a stream of keys the
+// comparisons go either way at random, and a mispredicted branch at every
+// step cost more than the search itself. The compiler turns the choice into
+// a conditional move.
+template <class Before>
+std::size_t partition_point_branchless(const std::uint64_t* numbers, std::size_t n, Before before) {
+    if (n == 0) return 0;
+    const std::uint64_t* base = numbers;
+    while (n > 1) {
+        const std::size_t half = n / 2;
+        base = before(base[half]) ? base + half : base;
+        n -= half;
+    }
+    return static_cast<std::size_t>(base - numbers) + (before(*base) ? 1 : 0);
+}
+
+}  // namespace
+
 KeyIndex make_key_index(const DictionaryImage& image, CharLevel level) {
     KeyIndex index;
     index.chars = key_order(image, level);
@@ -18,6 +39,12 @@ KeyIndex make_key_index(const DictionaryImage& image, CharLevel level) {
     // The searches rely on this: key order is the order of the packed
     // numbers too, keyless characters (the number 0) first.
     assert(std::is_sorted(index.packed.begin(), index.packed.end()));
+    std::size_t e = 0;
+    for (std::size_t b = 0; b < 256; ++b) {
+        index.first_byte[b] = static_cast<std::uint32_t>(e);
+        while (e < index.packed.size() && index.packed[e] >> 56 == b) ++e;
+    }
+    index.first_byte[256] = static_cast<std::uint32_t>(e);
     return index;
 }
 
@@ -29,10 +56,17 @@ IndexRange packed_prefix_range(const KeyIndex& index, std::string_view prefix) {
     // own, zero-padded, to the same with every byte behind it 0xFF.
     const std::uint64_t low = packed_key(prefix.substr(0, n));
     const std::uint64_t high = n == 8 ? low : low | (~std::uint64_t{0} >> (8 * n));
-    const auto first = std::lower_bound(index.packed.begin(), index.packed.end(), low);
-    const auto last = std::upper_bound(first, index.packed.end(), high);
-    return {static_cast<std::size_t>(first - index.packed.begin()),
-            static_cast<std::size_t>(last - index.packed.begin())};
+    const std::size_t b = low >> 56;
+    if (n == 1) return {index.first_byte[b], index.first_byte[b + 1]};
+    const std::uint64_t* const packed = index.packed.data();
+    const std::size_t bucket = index.first_byte[b], bucket_end = index.first_byte[b + 1];
+    const std::size_t first = bucket + partition_point_branchless(packed + bucket, bucket_end - bucket,
+                                                                  [=](std::uint64_t x) { return x < low; });
+    const std::size_t last = first + partition_point_branchless(packed + first, bucket_end - first,
+                                                                [=](std::uint64_t x) { return x <= high; });
+    assert(first == static_cast<std::size_t>(std::lower_bound(packed, packed + index.packed.size(), low) - packed));
+    assert(last == static_cast<std::size_t>(std::upper_bound(packed, packed + index.packed.size(), high) - packed));
+    return {first, last};
 }
 
 }  // namespace glyphora::lexitor

@@ -5,6 +5,7 @@
 // texts.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -18,6 +19,11 @@ struct KeyIndex {
     std::vector<std::uint16_t> chars;   // the level's characters in key order (key_order)
     std::vector<std::uint64_t> packed;  // packed_key of each one's key text, in the same order
     std::size_t keyed_begin = 0;        // the first entry with a key; the entries before it have none
+    // The entries whose key begins with byte b are [first_byte[b],
+    // first_byte[b + 1]); keyless entries count as byte 0. A search starts
+    // in its byte's bucket, a twentieth of the index or less for keys of
+    // letters.
+    std::array<std::uint32_t, 257> first_byte{};
 };
 
 KeyIndex make_key_index(const DictionaryImage& image, CharLevel level);

@@ -49,7 +49,6 @@ void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* 
     load_side(ctx.input, in_mode, options.in_name, options, envp, err_fd);
     load_side(ctx.output, out_mode, options.out_name, options, envp, err_fd);
     if (in_mode == Mode::dictionary) build_key_index(ctx.input);
-    if (out_mode == Mode::wildkey) build_wildkey_sets(ctx.input);
 
     ctx.scan.hz_text = options.hz_text;
     TextReader in = make_reader(in_fd);

@@ -16,15 +16,20 @@ bool begins_with(const Dictionary& dict, std::uint16_t c, std::string_view token
 }
 
 // Appends the run of characters of one level whose key begins with the
-// token. Up to 8 bytes the packed run holds only those; a longer token's
-// run holds keys that share its first 8 bytes, tested one by one.
+// token. Up to 8 bytes the packed run holds only those, copied as a block;
+// a longer token's run holds keys that share its first 8 bytes, tested one
+// by one.
 void append_prefix_run(const Dictionary& dict, const KeyIndex& index, std::string_view token, CandidateList& list) {
     const IndexRange run = packed_prefix_range(index, token);
+    if (token.size() <= 8) {
+        const std::size_t n = std::min(run.end - run.begin, static_cast<std::size_t>(lookup_cap - list.count));
+        std::copy_n(index.chars.begin() + static_cast<std::ptrdiff_t>(run.begin), n, list.entries.begin() + list.count);
+        list.count += static_cast<int>(n);
+        return;
+    }
     for (std::size_t e = run.begin; e < run.end && list.count < lookup_cap; ++e) {
         const std::uint16_t c = index.chars[e];
-        if (token.size() > 8 && !begins_with(dict, c, token)) continue;
-        assert(begins_with(dict, c, token));
-        list.entries[list.count++] = static_cast<CharIndex>(c);
+        if (begins_with(dict, c, token)) list.entries[list.count++] = static_cast<CharIndex>(c);
     }
 }
 
@@ -65,6 +70,16 @@ void scan_level_sets(const Dictionary& dict, int level, std::string_view token, 
     const std::uint8_t wildkey = dict.image.header.wildkey;
     const std::string_view prefix = token.substr(0, std::min(token.find(static_cast<char>(wildkey)), token.size()));
     const IndexRange run = packed_prefix_range(index, prefix);
+    if (prefix.size() == token.size()) {
+        // No symbol: the keys that begin with the token, the run itself up
+        // to 8 bytes (and without the bitsets, which such a run may lack).
+        for (std::size_t e = run.begin; e < run.end && list.count < wildkey_cap; ++e) {
+            const std::uint16_t c = index.chars[e];
+            if (token.size() <= 8 || slot_matches(dict, c, token))
+                list.entries[list.count++] = static_cast<CharIndex>(c);
+        }
+        return;
+    }
     // The sets and the packed run test the first 8 bytes; a token that
     // reaches further into wider keys has its candidates tested whole.
     const bool test = token.size() > sets.positions && sets.width > sets.positions;

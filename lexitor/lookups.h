@@ -34,14 +34,15 @@ void lookup_key_walk(const Dictionary& input, std::string_view token, CandidateL
 // Keyed characters whose key matches the token, the dictionary's wildkey
 // symbol standing for any byte, also past the end of a shorter key, in key
 // order, level by level; at most 255. Nothing found, and always for an
-// empty token: entry 0 is -1. Needs build_wildkey_sets.
+// empty token: entry 0 is -1. A token with the symbol needs
+// build_wildkey_sets.
 void scan_wildkey(const Dictionary& input, std::string_view token, CandidateList& list);
 void scan_wildkey_walk(const Dictionary& input, std::string_view token, CandidateList& list);
 
 // Characters of the preview records whose key matches the token by the
 // same rule, in record order, at most 256; an empty token matches every
 // record. Codes that name no character of the set are skipped. Needs
-// build_wildkey_sets.
+// build_preview_sets.
 void scan_preview(const Dictionary& input, std::string_view token, CandidateList& list);
 void scan_preview_walk(const Dictionary& input, std::string_view token, CandidateList& list);
 

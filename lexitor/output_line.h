@@ -104,6 +104,33 @@ inline char* append_bytes(char* p, const char* src, std::size_t n) {
     if (line.len >= output_line_limit) write_line(line);
 }
 
+// Appends the echo of a token and the whole entries of its candidates, as
+// put_candidate does for each, with the end of the line in a local: the
+// path of key lookups, whose candidates are many. Only for whole entries.
+inline void put_candidates(OutputLine& line, std::string_view token, const CharIndex* candidates, int count) {
+    assert(line.entries_whole);
+    // Room for the echo, one entry's fixed-size copy and the line end; once
+    // the line is written, its first 67 bytes and a copy fit.
+    const std::size_t need = line.len + token.size() + max_entry_stride + 3;
+    if (line.buf.size() < need) line.buf.resize(std::max(need, output_line_limit + 512));
+    char* const base = line.buf.data();
+    const char* const entries = line.entries.data();
+    const std::size_t stride = line.stride;
+    char* p = append_bytes(base + line.len, token.data(), token.size());
+    for (int i = 0; i < count; ++i) {
+        assert(static_cast<std::size_t>(p - base) + max_entry_stride <= line.buf.size());
+        const char* entry = entries + static_cast<std::size_t>(candidates[i]) * stride;
+        std::memcpy(p, entry, max_entry_stride);
+        p += static_cast<std::uint8_t>(entry[stride - 1]);
+        if (p - base >= static_cast<std::ptrdiff_t>(output_line_limit)) {
+            line.len = static_cast<std::size_t>(p - base);
+            write_line(line);
+            p = base;
+        }
+    }
+    line.len = static_cast<std::size_t>(p - base);
+}
+
 // Writes the line if it holds anything.
 void end_line(OutputLine& line);
 

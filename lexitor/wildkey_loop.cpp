@@ -13,13 +13,22 @@ void wildkey_loop(LexitorContext& ctx, TextReader& in) {
             // the marker is neither matched nor echoed.
             if (!token.empty() && (token[0] == '\x1B' || token[0] == '\x05')) {
                 token.remove_prefix(1);
+                if (ctx.input.preview_sets.width == 0) build_preview_sets(ctx.input);
                 scan_preview(ctx.input, token, ctx.scanned);
             } else {
+                // The bitsets are built for the first token that asks for
+                // them: a run without the symbol needs none.
+                const bool wild = token.find(static_cast<char>(ctx.input.image.header.wildkey)) != token.npos;
+                if (wild && ctx.input.wildkey_sets[0].width == 0) build_wildkey_sets(ctx.input);
                 scan_wildkey(ctx.input, token, ctx.scanned);
             }
             if (ctx.scanned.count == 0) continue;
             const CharIndex first = ctx.scanned.entries[0];
             if (first < 0 || first > last) continue;
+            if (ctx.line.entries_whole) {
+                put_candidates(ctx.line, token, ctx.scanned.entries.data(), ctx.scanned.count);
+                continue;
+            }
             for (int i = 0; i < ctx.scanned.count; ++i) {
                 const CharIndex c = ctx.scanned.entries[i];
                 const std::string_view key = ctx.line.entries_whole ? std::string_view() : key_of(ctx.input, c);

@@ -46,6 +46,7 @@ Dictionary random_dictionary(std::mt19937& rng, int base, std::size_t width, std
     }
     build_key_index(d);
     build_wildkey_sets(d);
+    build_preview_sets(d);
     return d;
 }
 
