@@ -62,8 +62,16 @@ IndexRange packed_prefix_range(const KeyIndex& index, std::string_view prefix) {
     const std::size_t bucket = index.first_byte[b], bucket_end = index.first_byte[b + 1];
     const std::size_t first = bucket + partition_point_branchless(packed + bucket, bucket_end - bucket,
                                                                   [=](std::uint64_t x) { return x < low; });
-    const std::size_t last = first + partition_point_branchless(packed + first, bucket_end - first,
-                                                                [=](std::uint64_t x) { return x <= high; });
+    // The end of the run, by steps that double from its start: most runs
+    // are a key or a few, found in a step or two.
+    std::size_t lo = first, hi = first, step = 1;
+    while (hi < bucket_end && packed[hi] <= high) {
+        lo = hi + 1;
+        hi = std::min(bucket_end, hi + step);
+        step *= 2;
+    }
+    const std::size_t last =
+        lo + partition_point_branchless(packed + lo, hi - lo, [=](std::uint64_t x) { return x <= high; });
     assert(first == static_cast<std::size_t>(std::lower_bound(packed, packed + index.packed.size(), low) - packed));
     assert(last == static_cast<std::size_t>(std::upper_bound(packed, packed + index.packed.size(), high) - packed));
     return {first, last};
