@@ -96,13 +96,27 @@ template <Mode in_mode>
     held = cursor;
 }
 
-// The same for keys: the candidates of each key, its echo before them.
+// The same for keys: the candidates of each key, its echo before them. Keys
+// of up to 8 bytes with entries of one length are written from the runs of
+// the index as blocks.
 [[gnu::noinline]] void fast_key_line(LexitorContext& ctx, LineCursor& held) {
     LineCursor cursor = held;
     const int last = ctx.input.set->slot_count - 1;
+    const int level_count = ctx.input.set->level_count;
+    const bool blocks = ctx.runs.length > 0;
     const CandidateList& list = ctx.exact;
     std::string_view token;
     while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, Mode::dictionary, token)) {
+        if (blocks && !token.empty() && token.size() <= 8) {
+            IndexRange runs[2];
+            std::size_t found = 0;
+            for (int level = 0; level < level_count; ++level) {
+                runs[level] = packed_prefix_range(ctx.input.index[level], token);
+                found += runs[level].end - runs[level].begin;
+            }
+            if (found > 0) put_run_blocks(ctx.line, ctx.runs, token, runs, level_count, lookup_cap);
+            continue;
+        }
         lookup_key(ctx.input, token, ctx.exact);
         if (list.entries[0] < 0 || list.entries[0] > last) continue;
         put_candidates(ctx.line, token, list.entries.data(), list.count);
@@ -121,6 +135,7 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
     // fast_key_line; their lines never exceed 67 + 20 bytes and an echo
     // before they are written.
     const bool fast = ctx.line.entries_whole;
+    if (in_mode == Mode::dictionary) ctx.runs = make_run_entries(ctx.input, ctx.line);
     if (ctx.line.buf.size() < 256) ctx.line.buf.resize(256);
     while (next_input(ctx, in, cursor)) {
         if (fast) {

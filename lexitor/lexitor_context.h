@@ -7,6 +7,7 @@
 #include "lexitor/lookups.h"
 #include "lexitor/options.h"
 #include "lexitor/output_line.h"
+#include "lexitor/run_entries.h"
 #include "lexitor/scanners.h"
 
 namespace glyphora::lexitor {
@@ -21,6 +22,7 @@ struct LexitorContext {
     CandidateList scanned;  // scan_wildkey and scan_preview results
     TextWriter out;
     OutputLine line;
+    RunEntries runs;  // key input: the output entries in key-index order
 };
 
 inline const Dictionary& output_side(const LexitorContext& ctx) { return ctx.wildkey_view ? ctx.input : ctx.output; }

@@ -5,8 +5,12 @@
 #include "lexitor/lookups.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <random>
+
+#include "lexitor/run_entries.h"
 
 namespace {
 
@@ -92,6 +96,57 @@ TEST(Lookups, FastLookupsMatchPlainWalks) {
     // Each lookup found something often enough for the comparison to mean
     // something.
     for (const int f : found) EXPECT_GT(f, 800);
+}
+
+// The entries of one length are written from the index runs as blocks;
+// the output is the same as entry by entry from the candidate list, for GB
+// output (3 bytes an entry), HZ output (7) and QuWei (7), with echoes of
+// every length, across line ends.
+TEST(Lookups, RunBlocksWriteWhatCandidatesWrite) {
+    std::mt19937 rng(20261224);
+    const auto quwei = [](const void*, glyphora::CharIndex c) -> std::string_view {
+        static char digits[glyphora::gb_slot_count][4];
+        const glyphora::QwDigits d = glyphora::qw_digits(c);
+        std::memcpy(digits[c], d.d, 4);
+        return {digits[c], 4};
+    };
+    const auto none = [](const void*, glyphora::CharIndex) -> std::string_view { return {}; };
+    for (int round = 0; round < 6; ++round) {
+        const Dictionary d = random_dictionary(rng, 1, 1 + round % 5, '?', false);
+        std::FILE* files[2] = {std::tmpfile(), std::tmpfile()};
+        glyphora::TextWriter out[2] = {glyphora::make_writer(fileno(files[0])),
+                                       glyphora::make_writer(fileno(files[1]))};
+        OutputLine lines[2];
+        for (int k = 0; k < 2; ++k) {
+            prepare_output_line(lines[k], out[k], *d.set, round % 3 == 1, round % 3 == 2 ? +quwei : +none, nullptr,
+                                false);
+            lines[k].buf.resize(256);
+        }
+        const RunEntries runs = make_run_entries(d, lines[0]);
+        ASSERT_EQ(runs.length, round % 3 == 0 ? 3u : 7u);
+        const char token_bytes[] = {'a', 'b', 'c', '?', '\xA4'};
+        for (int t = 0; t < 3000; ++t) {
+            std::string token;
+            const std::size_t len = 1 + rng() % 5;
+            for (std::size_t i = 0; i < len; ++i) token += token_bytes[rng() % 5];
+            const IndexRange range = packed_prefix_range(d.index[0], token);
+            if (range.end > range.begin) put_run_blocks(lines[0], runs, token, &range, 1, lookup_cap);
+            CandidateList list;
+            lookup_key(d, token, list);
+            if (list.count > 0) put_candidates(lines[1], token, list.entries.data(), list.count);
+            if (t % 100 == 99) end_line(lines[0]), end_line(lines[1]);
+        }
+        std::string bytes[2];
+        for (int k = 0; k < 2; ++k) {
+            end_line(lines[k]);
+            ASSERT_TRUE(glyphora::flush(out[k]));
+            std::rewind(files[k]);
+            for (int c; (c = std::fgetc(files[k])) != EOF;) bytes[k] += static_cast<char>(c);
+            std::fclose(files[k]);
+        }
+        EXPECT_GT(bytes[1].size(), 10000u);
+        ASSERT_EQ(bytes[0], bytes[1]) << "round " << round;
+    }
 }
 
 }  // namespace

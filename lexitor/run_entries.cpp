@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "lexitor/run_entries.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+namespace glyphora::lexitor {
+
+RunEntries make_run_entries(const Dictionary& input, const OutputLine& line) {
+    RunEntries runs;
+    if (!line.entries_whole) return runs;
+    const auto entry_length = [&](std::size_t c) {
+        return static_cast<std::uint8_t>(line.entries[c * line.stride + line.stride - 1]);
+    };
+    const std::size_t length = entry_length(0);
+    for (int level = 0; level < input.set->level_count; ++level) {
+        for (const std::uint16_t c : input.index[level].chars)
+            if (entry_length(c) != length) return runs;
+    }
+    runs.length = length;
+    for (int level = 0; level < input.set->level_count; ++level) {
+        std::vector<char>& bytes = runs.levels[level];
+        bytes.reserve(input.index[level].chars.size() * length);
+        for (const std::uint16_t c : input.index[level].chars) {
+            const char* entry = &line.entries[c * line.stride];
+            bytes.insert(bytes.end(), entry, entry + length);
+        }
+    }
+    return runs;
+}
+
+void put_run_blocks(OutputLine& line, const RunEntries& runs, std::string_view token, const IndexRange* level_runs,
+                    int level_count, std::size_t cap) {
+    const std::size_t length = runs.length;
+    assert(length > 0);
+    // Room for the echo, a line's worth of entries and the line end.
+    const std::size_t need = line.len + token.size() + output_line_limit + length + 3;
+    if (line.buf.size() < need) line.buf.resize(std::max(need, output_line_limit + 512));
+    char* const base = line.buf.data();
+    std::size_t len = static_cast<std::size_t>(append_bytes(base + line.len, token.data(), token.size()) - base);
+    for (int level = 0; level < level_count && cap > 0; ++level) {
+        const std::size_t count = std::min(level_runs[level].end - level_runs[level].begin, cap);
+        cap -= count;
+        const char* src = runs.levels[level].data() + level_runs[level].begin * length;
+        for (std::size_t left = count; left > 0;) {
+            // The entries that bring the line to 67 bytes (at least one), or
+            // all that are left.
+            const std::size_t to_limit = len < output_line_limit ? (output_line_limit - len + length - 1) / length : 1;
+            const std::size_t n = std::min(std::max<std::size_t>(to_limit, 1), left);
+            assert(len + n * length + 2 <= line.buf.size());
+            std::memcpy(base + len, src, n * length);
+            src += n * length;
+            len += n * length;
+            left -= n;
+            if (len >= output_line_limit) {
+                line.len = len;
+                write_line(line);
+                len = 0;
+            }
+        }
+    }
+    line.len = len;
+}
+
+}  // namespace glyphora::lexitor
