@@ -259,6 +259,12 @@ char* raw_space(TextWriter& out, std::size_t n) {
     return space;
 }
 
+char* free_space(TextWriter& out) {
+    if (out.len >= stream_block_size) drain(out);
+    assert(out.buf.size() - out.len > stream_block_size);
+    return out.buf.data() + out.len;
+}
+
 bool flush(TextWriter& out) {
     if (out.error == 0) drain(out);
     out.len = 0;

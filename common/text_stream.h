@@ -97,6 +97,13 @@ inline void write_lf_text(TextWriter& out, const std::string& s) { write_raw(out
 // buffer (more than a block); the caller then writes with write_raw.
 char* raw_space(TextWriter& out, std::size_t n);
 
+// For loops that fill the output in place: the first free byte of the
+// buffer, after writing what is buffered once a block or more is. More
+// than a block of room follows it; the caller sets out.len past what it
+// wrote, holding no 0x0A but in CR LF, and asks again before it has written
+// a block.
+char* free_space(TextWriter& out);
+
 // Writes what is buffered; false if any write so far failed.
 bool flush(TextWriter& out);
 

@@ -68,6 +68,7 @@ template <Mode in_mode>
     char* const base = line.buf.data();
     const char* const entries = line.entries.data();
     const std::size_t stride = line.stride;
+    const std::size_t uniform = line.uniform_length;
     ScanState scan = ctx.scan;
     const CharSet set = *ctx.input.set;
     char* p = base + line.len;
@@ -84,7 +85,7 @@ template <Mode in_mode>
         }
         const char* entry = entries + static_cast<std::size_t>(c) * stride;
         std::memcpy(p, entry, max_entry_stride);
-        p += static_cast<std::uint8_t>(entry[stride - 1]);
+        p += uniform != 0 ? uniform : static_cast<std::uint8_t>(entry[stride - 1]);
         if (p - base >= static_cast<std::ptrdiff_t>(output_line_limit)) {
             line.len = static_cast<std::size_t>(p - base);
             write_line(line);
@@ -93,6 +94,56 @@ template <Mode in_mode>
     }
     ctx.scan = scan;
     line.len = static_cast<std::size_t>(p - base);
+    held = cursor;
+}
+
+// The same when lines are clean, written straight into the writer's buffer
+// rather than built apart and copied: a line is the bytes since the last
+// line end, and its length is all that is kept of it.
+template <Mode in_mode>
+[[gnu::noinline]] void fast_text_in_place(LexitorContext& ctx, LineCursor& held) {
+    LineCursor cursor = held;
+    OutputLine& line = ctx.line;
+    TextWriter& out = ctx.out;
+    const char* const entries = line.entries.data();
+    const std::size_t stride = line.stride;
+    const std::size_t uniform = line.uniform_length;
+    ScanState scan = ctx.scan;
+    const CharSet set = *ctx.input.set;
+    std::size_t line_len = line.in_writer;
+    char* p = free_space(out);
+    // A line ends at most 4 + 16 + 2 bytes past this, and a block of room
+    // follows the free space: the copies never pass the buffer's end.
+    const char* refill = p + (stream_block_size - 128);
+    std::string_view token;
+    while (cursor.pos < cursor.end && next_token(scan, cursor, in_mode, token)) {
+        const int c = token_character<in_mode>(set, scan.hz_text, token);
+        if (c < 0) continue;
+        if constexpr (in_mode == Mode::quwei) {
+            std::memcpy(p, token.data(), 4);  // the echo
+            p += 4;
+            line_len += 4;
+        }
+        const char* entry = entries + static_cast<std::size_t>(c) * stride;
+        std::memcpy(p, entry, max_entry_stride);
+        const std::size_t n = uniform != 0 ? uniform : static_cast<std::uint8_t>(entry[stride - 1]);
+        p += n;
+        line_len += n;
+        if (line_len >= output_line_limit) {
+            *p++ = '\r';
+            *p++ = '\n';
+            line_len = 0;
+            if (p >= refill) {
+                out.len = static_cast<std::size_t>(p - out.buf.data());
+                p = free_space(out);
+                refill = p + (stream_block_size - 128);
+            }
+        }
+    }
+    assert(static_cast<std::size_t>(p - out.buf.data()) + max_entry_stride <= out.buf.size());
+    out.len = static_cast<std::size_t>(p - out.buf.data());
+    ctx.scan = scan;
+    line.in_writer = line_len;
     held = cursor;
 }
 
@@ -135,12 +186,15 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
     // fast_key_line; their lines never exceed 67 + 20 bytes and an echo
     // before they are written.
     const bool fast = ctx.line.entries_whole;
+    const bool in_place = fast && ctx.line.clean;
     if (in_mode == Mode::dictionary) ctx.runs = make_run_entries(ctx.input, ctx.line);
     if (ctx.line.buf.size() < 256) ctx.line.buf.resize(256);
     while (next_input(ctx, in, cursor)) {
         if (fast) {
             if constexpr (in_mode == Mode::dictionary) {
                 fast_key_line(ctx, cursor);
+            } else if (in_place) {
+                fast_text_in_place<in_mode>(ctx, cursor);
             } else {
                 fast_text_line<in_mode>(ctx, cursor);
             }

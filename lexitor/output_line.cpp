@@ -2,6 +2,7 @@
 #include "lexitor/output_line.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace glyphora::lexitor {
@@ -61,10 +62,18 @@ void prepare_output_line(OutputLine& line, TextWriter& out, const CharSet& set, 
             e[n++] = ' ';
         }
         e[line.stride - 1] = static_cast<char>(n);
+        if (i == 0) line.uniform_length = n;
+        if (n != line.uniform_length) line.uniform_length = 0;
     }
+    if (!line.entries_whole) line.uniform_length = 0;
 }
 
 void end_line(OutputLine& line) {
+    if (line.in_writer > 0) {
+        assert(line.len == 0 && line.clean);
+        write_raw(*line.out, "\r\n", 2);
+        line.in_writer = 0;
+    }
     if (line.len > 0) write_line(line);
 }
 

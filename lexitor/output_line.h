@@ -34,6 +34,13 @@ struct OutputLine {
     std::size_t stride = 16;     // bytes per entry
     bool entries_whole = false;  // entries hold the code text and the space too
     bool clean = false;          // no line can hold a 0x0A byte before its end
+    // The length every whole entry has, 0 when they differ. The text loop
+    // then moves on by this number instead of by a byte it loads, so that
+    // the next entry's copy need not wait for the last one's load.
+    std::size_t uniform_length = 0;
+    // Bytes of the current line that the in-place text loop has put in the
+    // writer already (then len is 0): its line end is still to come.
+    std::size_t in_writer = 0;
 };
 
 inline constexpr std::size_t max_entry_stride = 16;

@@ -10,15 +10,9 @@ namespace glyphora::lexitor {
 
 namespace {
 
-inline std::uint8_t byte_at(const char* p) { return static_cast<std::uint8_t>(*p); }
 inline bool is_white(std::uint8_t b) { return b == 0x20 || (b >= 0x09 && b <= 0x0D); }
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Nothing more in this piece: the cursor at its end, or at bytes to keep.
-bool none(LineCursor& cur, char* held) {
-    cur.pos = cur.last ? cur.end : held;
-    return false;
-}
+}  // namespace
 
 bool next_key(ScanState& state, LineCursor& cur, std::string_view& token) {
     char* p = cur.pos;
@@ -48,15 +42,6 @@ bool next_key(ScanState& state, LineCursor& cur, std::string_view& token) {
     return true;
 }
 
-bool next_pair(LineCursor& cur, std::string_view& token) {
-    char* p = cur.pos;
-    while (p < cur.end && byte_at(p) < 0x80) ++p;
-    if (cur.end - p < 2) return none(cur, p);
-    token = std::string_view(p, 2);
-    cur.pos = p + 2;
-    return true;
-}
-
 bool next_hz_pair(ScanState& state, LineCursor& cur, std::string_view& token) {
     char* p = cur.pos;
     for (;;) {
@@ -79,33 +64,6 @@ bool next_hz_pair(ScanState& state, LineCursor& cur, std::string_view& token) {
         cur.pos = p + 2;
         return true;
     }
-}
-
-bool next_quwei(LineCursor& cur, std::string_view& token) {
-    char* p = cur.pos;
-    for (; cur.end - p >= 4; ++p) {
-        if (is_digit(p[0]) && is_digit(p[1]) && is_digit(p[2]) && is_digit(p[3])) {
-            token = std::string_view(p, 4);
-            cur.pos = p + 4;
-            return true;
-        }
-    }
-    // Up to three digits at the end may begin a number in the next piece.
-    return none(cur, p);
-}
-
-}  // namespace
-
-bool next_token(ScanState& state, LineCursor& cursor, Mode mode, std::string_view& token) {
-    switch (mode) {
-    case Mode::dictionary: return next_key(state, cursor, token);
-    case Mode::gb: return state.hz_text ? next_hz_pair(state, cursor, token) : next_pair(cursor, token);
-    case Mode::big5: return next_pair(cursor, token);
-    case Mode::quwei: return next_quwei(cursor, token);
-    case Mode::wildkey: break;
-    }
-    cursor.pos = cursor.end;
-    return false;
 }
 
 }  // namespace glyphora::lexitor

@@ -2,6 +2,7 @@
 // Cutting the next token out of an input line, by input mode.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "lexitor/options.h"
@@ -30,6 +31,54 @@ struct ScanState {
 // may complete into a token (a key, a lead byte, a "~", up to three
 // digits): those bytes are to be kept. A key is terminated and decoded in
 // place; a bad escape ends the run.
-bool next_token(ScanState& state, LineCursor& cursor, Mode mode, std::string_view& token);
+
+// The scanners of each mode, next_token's parts. The pair and digit
+// scanners are inline: the text loops call them for every character, and
+// inlined they keep the cursor and the token in registers.
+bool next_key(ScanState& state, LineCursor& cur, std::string_view& token);
+bool next_hz_pair(ScanState& state, LineCursor& cur, std::string_view& token);
+
+inline std::uint8_t byte_at(const char* p) { return static_cast<std::uint8_t>(*p); }
+
+// Nothing more in this piece: the cursor at its end, or at bytes to keep.
+inline bool none(LineCursor& cur, char* held) {
+    cur.pos = cur.last ? cur.end : held;
+    return false;
+}
+
+inline bool next_pair(LineCursor& cur, std::string_view& token) {
+    char* p = cur.pos;
+    while (p < cur.end && byte_at(p) < 0x80) ++p;
+    if (cur.end - p < 2) return none(cur, p);
+    token = std::string_view(p, 2);
+    cur.pos = p + 2;
+    return true;
+}
+
+inline bool next_quwei(LineCursor& cur, std::string_view& token) {
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    char* p = cur.pos;
+    for (; cur.end - p >= 4; ++p) {
+        if (is_digit(p[0]) && is_digit(p[1]) && is_digit(p[2]) && is_digit(p[3])) {
+            token = std::string_view(p, 4);
+            cur.pos = p + 4;
+            return true;
+        }
+    }
+    // Up to three digits at the end may begin a number in the next piece.
+    return none(cur, p);
+}
+
+inline bool next_token(ScanState& state, LineCursor& cursor, Mode mode, std::string_view& token) {
+    switch (mode) {
+    case Mode::dictionary: return next_key(state, cursor, token);
+    case Mode::gb: return state.hz_text ? next_hz_pair(state, cursor, token) : next_pair(cursor, token);
+    case Mode::big5: return next_pair(cursor, token);
+    case Mode::quwei: return next_quwei(cursor, token);
+    case Mode::wildkey: break;
+    }
+    cursor.pos = cursor.end;
+    return false;
+}
 
 }  // namespace glyphora::lexitor
