@@ -55,6 +55,42 @@ for k in keys wild; do
   : > "$work/$k"
   while [ "$(wc -c < "$work/$k")" -lt $((mib * 1048576 / 8)) ]; do cat "$work/$k.chunk" "$work/$k.chunk" >> "$work/$k"; done
 done
+# Real keys: the shipped Wubi and pinyin tables, compiled; a stream of their
+# keys, half of them whole and half cut short (a random start of the key),
+# and one of the pinyin syllables. Wildcard tokens of the Wubi keys with the
+# first two letters unknown ("??" and the rest), and preview tokens (ESC and
+# a key) against a dictionary whose preview section is full: 10,921 records.
+"$bin/tabulon/tabulon" -mg < "$top/data/wubi-gb.tab" > "$work/realwubi.dic" 2> /dev/null
+"$bin/tabulon/tabulon" -mg -k6 < "$top/data/pinyin-gb.tab" > "$work/realpinyin.dic" 2> /dev/null
+keys_of() { "$bin/untabulon/untabulon" "$1" | tr -d '\r' | sed -n '/^BEGINDICTIONARY$/,$p' | sed 1d | awk '{ print $1 }'; }
+keys_of "$work/realwubi.dic" > "$work/realwubi.keys"
+keys_of "$work/realpinyin.dic" > "$work/realpinyin.keys"
+stream() {  # stream KEYS SEED BYTES MODE: MODE cut, whole, lead (??...), esc
+  awk -v seed="$2" -v bytes="$3" -v mode="$4" 'BEGIN { srand(seed) } { k[NR] = $1 } END {
+    while (n < bytes) {
+      x = k[int(rand() * NR) + 1]; l = length(x)
+      if (mode == "cut" && rand() < 0.5) x = substr(x, 1, 1 + int(rand() * l))
+      if (mode == "lead") { if (l < 3) continue; x = "??" substr(x, 3) }
+      if (mode == "esc") x = sprintf("%c", 27) x
+      printf "%s%s", x, (++i % 12 == 0 ? "\n" : " "); n += length(x) + 1
+    } }' "$1"
+}
+stream "$work/realwubi.keys" 5 $((mib * 1048576 / 8)) cut > "$work/realwubi"
+stream "$work/realpinyin.keys" 6 $((mib * 1048576 / 32)) whole > "$work/realpinyin"
+stream "$work/realwubi.keys" 7 $((mib * 1048576 / 32)) lead > "$work/leadwild"
+awk 'BEGIN { print "BEGINPREVIEW"; for (r = 0; r < 10921; r++)
+  printf "%c%c%c%c %c%c\n", 97 + r % 25, 97 + int(r / 25) % 25, 97 + int(r / 625) % 25, 97 + (r * 7) % 25, 176 + int(r / 94) % 72, 161 + r % 94 }' |
+  cat - "$work/wubi.tab" | "$bin/tabulon/tabulon" -mg > "$work/preview.dic" 2> /dev/null
+awk 'BEGIN { for (r = 0; r < 10921; r++)
+  printf "%c%c%c%c\n", 97 + r % 25, 97 + int(r / 25) % 25, 97 + int(r / 625) % 25, 97 + (r * 7) % 25 }' > "$work/preview.keys"
+stream "$work/preview.keys" 8 $((mib * 1048576 / 32)) esc > "$work/previewkeys"
+# Big5 text: level-1 characters, uniform, lines of 30; and the Cangjie dictionary.
+awk -v bytes=$((mib * 1048576 / 4)) 'BEGIN { srand(9); while (n < bytes) { line = ""
+  for (i = 0; i < 30; i++) { lead = 164 + int(rand() * 35); t = int(rand() * 157); trail = t < 63 ? 64 + t : 161 + t - 63
+    if (lead == 198 && trail > 126) trail = 64; line = line sprintf("%c%c", lead, trail) }
+  print line; n += 61 } }' > "$work/big5"
+"$bin/tabulon/tabulon" -mb -k5 < "$top/data/cangjie-big5.tab" > "$work/cangjie.dic" 2> /dev/null
+
 # A table of 20,000 lines: a key and a few characters each.
 awk 'BEGIN { srand(2); for (l = 0; l < 20000; l++) {
   printf "%c%c%c%c ", 97 + l % 25, 97 + int(l / 25) % 25, 97 + int(l / 625) % 25, 97 + int(l / 15625) % 25
@@ -82,7 +118,7 @@ report() {  # report LABEL INPUT COMMAND...
   : > "$work/t.case"; : > "$work/t.iconv"; : > "$work/t.cat"
   for ((r = 0; r < runs; r++)); do
     run_once "$input" "$@" >> "$work/t.case"
-    run_once "$input" iconv -f GB2312 -t UTF-8 -c >> "$work/t.iconv"
+    run_once "$input" iconv -f "${from:-GB2312}" -t UTF-8 -c >> "$work/t.iconv"
     run_once "$input" cat >> "$work/t.cat"
   done
   t=$(median < "$work/t.case")
@@ -98,6 +134,11 @@ report "lexitor -iq -og -h" quwei "$bin/lexitor/lexitor" -iq -og -h
 report "lexitor -ig -owubi.dic" corpus "$bin/lexitor/lexitor" -ig -owubi.dic
 report "lexitor -iwubi.dic -og (keys)" keys "$bin/lexitor/lexitor" -iwubi.dic -og
 report "lexitor -iwubi.dic -ow (ab?)" wild "$bin/lexitor/lexitor" -iwubi.dic -ow
+report "lexitor -iwubi.dic -og (real keys)" realwubi "$bin/lexitor/lexitor" -irealwubi.dic -og
+report "lexitor -ipinyin.dic -og (pinyin)" realpinyin "$bin/lexitor/lexitor" -irealpinyin.dic -og
+report "lexitor -iwubi.dic -ow (??xy)" leadwild "$bin/lexitor/lexitor" -irealwubi.dic -ow
+report "lexitor -ow (ESC, 10,921 records)" previewkeys "$bin/lexitor/lexitor" -ipreview.dic -ow
+from=BIG5 report "lexitor -ib -ocangjie.dic" big5 "$bin/lexitor/lexitor" -ib -ocangjie.dic
 report "phrasor -c" corpus "$bin/phrasor/phrasor" -c
 report "tabulon -mg (20,000 lines)" table "$bin/tabulon/tabulon" -mg
 echo "(x iconv above 1: faster than iconv on the same bytes; x cat: the share of cat's speed)"

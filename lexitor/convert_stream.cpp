@@ -165,7 +165,7 @@ template <Mode in_mode>
                 runs[level] = packed_prefix_range(ctx.input.index[level], token);
                 found += runs[level].end - runs[level].begin;
             }
-            if (found > 0) put_run_blocks(ctx.line, ctx.runs, token, runs, level_count, lookup_cap);
+            if (found > 0) put_run_blocks(ctx.line, ctx.runs, ctx.input, token, runs, lookup_cap);
             continue;
         }
         lookup_key(ctx.input, token, ctx.exact);

@@ -30,27 +30,26 @@ std::size_t partition_point_branchless(const std::uint64_t* numbers, std::size_t
 KeyIndex make_key_index(const DictionaryImage& image, CharLevel level) {
     KeyIndex index;
     index.chars = key_order(image, level);
-    index.packed.reserve(index.chars.size());
-    for (const std::uint16_t c : index.chars) {
-        const std::string_view key = slot_key(image, c);
-        index.packed.push_back(packed_key(key.substr(0, 8)));
-        if (key.empty()) ++index.keyed_begin;
-    }
+    while (index.keyed_begin < index.chars.size() && slot_key(image, index.chars[index.keyed_begin]).empty())
+        ++index.keyed_begin;
+    index.packed.reserve(index.chars.size() - index.keyed_begin);
+    for (std::size_t e = index.keyed_begin; e < index.chars.size(); ++e)
+        index.packed.push_back(packed_key(slot_key(image, index.chars[e]).substr(0, 8)));
     // The searches rely on this: key order is the order of the packed
-    // numbers too, keyless characters (the number 0) first.
+    // numbers too.
     assert(std::is_sorted(index.packed.begin(), index.packed.end()));
     std::size_t e = 0;
     for (std::size_t b = 0; b < 256; ++b) {
-        index.first_byte[b] = static_cast<std::uint32_t>(e);
+        index.first_byte[b] = static_cast<std::uint32_t>(index.keyed_begin + e);
         while (e < index.packed.size() && index.packed[e] >> 56 == b) ++e;
     }
-    index.first_byte[256] = static_cast<std::uint32_t>(e);
+    index.first_byte[256] = static_cast<std::uint32_t>(index.keyed_begin + e);
     return index;
 }
 
 IndexRange packed_prefix_range(const KeyIndex& index, std::string_view prefix) {
     assert(prefix.find('\0') == std::string_view::npos);
-    if (prefix.empty()) return {index.keyed_begin, index.packed.size()};
+    if (prefix.empty()) return {index.keyed_begin, index.chars.size()};
     const std::size_t n = std::min<std::size_t>(prefix.size(), 8);
     // The keys that begin with the prefix are the numbers from the prefix's
     // own, zero-padded, to the same with every byte behind it 0xFF.
@@ -58,8 +57,10 @@ IndexRange packed_prefix_range(const KeyIndex& index, std::string_view prefix) {
     const std::uint64_t high = n == 8 ? low : low | (~std::uint64_t{0} >> (8 * n));
     const std::size_t b = low >> 56;
     if (n == 1) return {index.first_byte[b], index.first_byte[b + 1]};
+    // Positions in the packed numbers, which begin at the first keyed entry.
     const std::uint64_t* const packed = index.packed.data();
-    const std::size_t bucket = index.first_byte[b], bucket_end = index.first_byte[b + 1];
+    const std::size_t bucket = index.first_byte[b] - index.keyed_begin;
+    const std::size_t bucket_end = index.first_byte[b + 1] - index.keyed_begin;
     const std::size_t first = bucket + partition_point_branchless(packed + bucket, bucket_end - bucket,
                                                                   [=](std::uint64_t x) { return x < low; });
     // The end of the run, by steps that double from its start: most runs
@@ -74,7 +75,7 @@ IndexRange packed_prefix_range(const KeyIndex& index, std::string_view prefix) {
         lo + partition_point_branchless(packed + lo, hi - lo, [=](std::uint64_t x) { return x <= high; });
     assert(first == static_cast<std::size_t>(std::lower_bound(packed, packed + index.packed.size(), low) - packed));
     assert(last == static_cast<std::size_t>(std::upper_bound(packed, packed + index.packed.size(), high) - packed));
-    return {first, last};
+    return {index.keyed_begin + first, index.keyed_begin + last};
 }
 
 }  // namespace glyphora::lexitor

@@ -17,7 +17,7 @@ namespace glyphora::lexitor {
 
 struct KeyIndex {
     std::vector<std::uint16_t> chars;   // the level's characters in key order (key_order)
-    std::vector<std::uint64_t> packed;  // packed_key of each one's key text, in the same order
+    std::vector<std::uint64_t> packed;  // packed_key of each keyed one's key text, from keyed_begin on
     std::size_t keyed_begin = 0;        // the first entry with a key; the entries before it have none
     // The entries whose key begins with byte b are [first_byte[b],
     // first_byte[b + 1]); keyless entries count as byte 0. A search starts

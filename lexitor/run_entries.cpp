@@ -15,23 +15,26 @@ RunEntries make_run_entries(const Dictionary& input, const OutputLine& line) {
     };
     const std::size_t length = entry_length(0);
     for (int level = 0; level < input.set->level_count; ++level) {
-        for (const std::uint16_t c : input.index[level].chars)
-            if (entry_length(c) != length) return runs;
+        const KeyIndex& index = input.index[level];
+        for (std::size_t e = index.keyed_begin; e < index.chars.size(); ++e)
+            if (entry_length(index.chars[e]) != length) return runs;
     }
     runs.length = length;
     for (int level = 0; level < input.set->level_count; ++level) {
         std::vector<char>& bytes = runs.levels[level];
-        bytes.reserve(input.index[level].chars.size() * length);
-        for (const std::uint16_t c : input.index[level].chars) {
-            const char* entry = &line.entries[c * line.stride];
+        const KeyIndex& index = input.index[level];
+        bytes.reserve((index.chars.size() - index.keyed_begin) * length);
+        for (std::size_t e = index.keyed_begin; e < index.chars.size(); ++e) {
+            const char* entry = &line.entries[index.chars[e] * line.stride];
             bytes.insert(bytes.end(), entry, entry + length);
         }
     }
     return runs;
 }
 
-void put_run_blocks(OutputLine& line, const RunEntries& runs, std::string_view token, const IndexRange* level_runs,
-                    int level_count, std::size_t cap) {
+void put_run_blocks(OutputLine& line, const RunEntries& runs, const Dictionary& input, std::string_view token,
+                    const IndexRange* level_runs, std::size_t cap) {
+    const int level_count = input.set->level_count;
     const std::size_t length = runs.length;
     assert(length > 0);
     // Room for the echo, a line's worth of entries and the line end.
@@ -42,7 +45,9 @@ void put_run_blocks(OutputLine& line, const RunEntries& runs, std::string_view t
     for (int level = 0; level < level_count && cap > 0; ++level) {
         const std::size_t count = std::min(level_runs[level].end - level_runs[level].begin, cap);
         cap -= count;
-        const char* src = runs.levels[level].data() + level_runs[level].begin * length;
+        assert(count == 0 || level_runs[level].begin >= input.index[level].keyed_begin);
+        const char* src =
+            runs.levels[level].data() + (level_runs[level].begin - input.index[level].keyed_begin) * length;
         for (std::size_t left = count; left > 0;) {
             // The entries that bring the line to 67 bytes (at least one), or
             // all that are left.

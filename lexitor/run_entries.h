@@ -15,8 +15,10 @@
 namespace glyphora::lexitor {
 
 struct RunEntries {
-    std::size_t length = 0;       // the length of every entry; 0 when they differ (no blocks)
-    std::vector<char> levels[2];  // per level of the input, entry e of its index at e * length
+    std::size_t length = 0;  // the length of every entry; 0 when they differ (no blocks)
+    // Per level of the input, the entry of index entry e at
+    // (e - keyed_begin) * length: keyless characters are found by no key.
+    std::vector<char> levels[2];
 };
 
 // Lays out the prepared whole entries of the output line in the order of
@@ -24,10 +26,10 @@ struct RunEntries {
 RunEntries make_run_entries(const Dictionary& input, const OutputLine& line);
 
 // Appends the echo of a token and the entries of the characters of
-// [begin, end) of each level's index (level 1 first, at most lookup_cap in
-// all), as put_candidates does for them one by one: the line is written as
+// [begin, end) of each level's index (runs of keyed entries; level 1
+// first, at most cap in all), as put_candidates does for them one by one: the line is written as
 // soon as it reaches 67 bytes, at the end of an entry.
-void put_run_blocks(OutputLine& line, const RunEntries& runs, std::string_view token, const IndexRange* level_runs,
-                    int level_count, std::size_t cap);
+void put_run_blocks(OutputLine& line, const RunEntries& runs, const Dictionary& input, std::string_view token,
+                    const IndexRange* level_runs, std::size_t cap);
 
 }  // namespace glyphora::lexitor

@@ -111,26 +111,32 @@ TEST(Lookups, RunBlocksWriteWhatCandidatesWrite) {
         return {digits[c], 4};
     };
     const auto none = [](const void*, glyphora::CharIndex) -> std::string_view { return {}; };
-    for (int round = 0; round < 6; ++round) {
-        const Dictionary d = random_dictionary(rng, 1, 1 + round % 5, '?', false);
+    // GB text, HZ and QuWei output, and Big5 text with its two levels.
+    for (int round = 0; round < 8; ++round) {
+        const int output = round % 4;
+        const Dictionary d = random_dictionary(rng, output == 3 ? 2 : 1, 1 + round % 5, '?', false);
         std::FILE* files[2] = {std::tmpfile(), std::tmpfile()};
         glyphora::TextWriter out[2] = {glyphora::make_writer(fileno(files[0])),
                                        glyphora::make_writer(fileno(files[1]))};
         OutputLine lines[2];
         for (int k = 0; k < 2; ++k) {
-            prepare_output_line(lines[k], out[k], *d.set, round % 3 == 1, round % 3 == 2 ? +quwei : +none, nullptr,
-                                false);
+            prepare_output_line(lines[k], out[k], *d.set, output == 1, output == 2 ? +quwei : +none, nullptr, false);
             lines[k].buf.resize(256);
         }
         const RunEntries runs = make_run_entries(d, lines[0]);
-        ASSERT_EQ(runs.length, round % 3 == 0 ? 3u : 7u);
+        ASSERT_EQ(runs.length, output == 0 || output == 3 ? 3u : 7u);
         const char token_bytes[] = {'a', 'b', 'c', '?', '\xA4'};
         for (int t = 0; t < 3000; ++t) {
             std::string token;
             const std::size_t len = 1 + rng() % 5;
             for (std::size_t i = 0; i < len; ++i) token += token_bytes[rng() % 5];
-            const IndexRange range = packed_prefix_range(d.index[0], token);
-            if (range.end > range.begin) put_run_blocks(lines[0], runs, token, &range, 1, lookup_cap);
+            IndexRange ranges[2];
+            std::size_t found = 0;
+            for (int level = 0; level < d.set->level_count; ++level) {
+                ranges[level] = packed_prefix_range(d.index[level], token);
+                found += ranges[level].end - ranges[level].begin;
+            }
+            if (found > 0) put_run_blocks(lines[0], runs, d, token, ranges, lookup_cap);
             CandidateList list;
             lookup_key(d, token, list);
             if (list.count > 0) put_candidates(lines[1], token, list.entries.data(), list.count);
