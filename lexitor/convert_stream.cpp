@@ -100,7 +100,7 @@ template <Mode in_mode>
 // The same when lines are clean, written straight into the writer's buffer
 // rather than built apart and copied: a line is the bytes since the last
 // line end, and its length is all that is kept of it.
-template <Mode in_mode>
+template <Mode in_mode, bool hz>
 [[gnu::noinline]] void fast_text_in_place(LexitorContext& ctx, LineCursor& held) {
     LineCursor cursor = held;
     OutputLine& line = ctx.line;
@@ -116,8 +116,15 @@ template <Mode in_mode>
     // follows the free space: the copies never pass the buffer's end.
     const char* refill = p + (stream_block_size - 128);
     std::string_view token;
-    while (cursor.pos < cursor.end && next_token(scan, cursor, in_mode, token)) {
-        const int c = token_character<in_mode>(set, scan.hz_text, token);
+    // The scanner is chosen at compile time: the HZ scanner, not inlined,
+    // would otherwise keep the token in memory for the pair scanner too.
+    const auto next = [&] {
+        if constexpr (in_mode == Mode::quwei) return next_quwei(cursor, token);
+        if constexpr (hz) return next_hz_pair(scan, cursor, token);
+        return next_pair(cursor, token);
+    };
+    while (cursor.pos < cursor.end && next()) {
+        const int c = token_character<in_mode>(set, hz, token);
         if (c < 0) continue;
         if constexpr (in_mode == Mode::quwei) {
             std::memcpy(p, token.data(), 4);  // the echo
@@ -194,7 +201,11 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
             if constexpr (in_mode == Mode::dictionary) {
                 fast_key_line(ctx, cursor);
             } else if (in_place) {
-                fast_text_in_place<in_mode>(ctx, cursor);
+                if (in_mode == Mode::gb && ctx.scan.hz_text) {
+                    fast_text_in_place<in_mode, true>(ctx, cursor);
+                } else {
+                    fast_text_in_place<in_mode, false>(ctx, cursor);
+                }
             } else {
                 fast_text_line<in_mode>(ctx, cursor);
             }
