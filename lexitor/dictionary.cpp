@@ -49,6 +49,7 @@ void build_preview_sets(Dictionary& dict) {
     for (std::size_t r = 0; r < preview_count(dict.image.header); ++r)
         keys.push_back(key_text(preview_record(dict.image, r), width));
     dict.preview_sets = make_key_bitsets(keys, width);
+    dict.preview_index = make_entry_index(keys);
 }
 
 }  // namespace glyphora::lexitor

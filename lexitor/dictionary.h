@@ -24,6 +24,7 @@ struct Dictionary {
     // index, and of the preview records in record order.
     KeyBitsets wildkey_sets[2];
     KeyBitsets preview_sets;
+    KeyIndex preview_index;  // the preview records' numbers in key order
 };
 
 inline std::size_t key_width(const Dictionary& dict) { return dict.image.header.max_key_len; }

@@ -27,15 +27,17 @@ std::size_t partition_point_branchless(const std::uint64_t* numbers, std::size_t
 
 }  // namespace
 
-KeyIndex make_key_index(const DictionaryImage& image, CharLevel level) {
-    KeyIndex index;
-    index.chars = key_order(image, level);
-    while (index.keyed_begin < index.chars.size() && slot_key(image, index.chars[index.keyed_begin]).empty())
+namespace {
+
+// The packed numbers and byte buckets of an index whose order is set.
+template <class KeyOf>
+void pack_index(KeyIndex& index, KeyOf key_of) {
+    while (index.keyed_begin < index.chars.size() && key_of(index.chars[index.keyed_begin]).empty())
         ++index.keyed_begin;
     index.packed.reserve(index.chars.size() - index.keyed_begin);
     for (std::size_t e = index.keyed_begin; e < index.chars.size(); ++e)
-        index.packed.push_back(packed_key(slot_key(image, index.chars[e]).substr(0, 8)));
-    // The searches rely on this: key order is the order of the packed
+        index.packed.push_back(packed_key(key_of(index.chars[e]).substr(0, 8)));
+    // The searches rely on this: the order is the order of the packed
     // numbers too.
     assert(std::is_sorted(index.packed.begin(), index.packed.end()));
     std::size_t e = 0;
@@ -44,6 +46,25 @@ KeyIndex make_key_index(const DictionaryImage& image, CharLevel level) {
         while (e < index.packed.size() && index.packed[e] >> 56 == b) ++e;
     }
     index.first_byte[256] = static_cast<std::uint32_t>(index.keyed_begin + e);
+}
+
+}  // namespace
+
+KeyIndex make_entry_index(const std::vector<std::string_view>& keys) {
+    KeyIndex index;
+    std::vector<std::pair<std::uint64_t, std::uint16_t>> order;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        order.emplace_back(packed_key(keys[i].substr(0, 8)), static_cast<std::uint16_t>(i));
+    std::sort(order.begin(), order.end());
+    for (const auto& entry : order) index.chars.push_back(entry.second);
+    pack_index(index, [&](std::uint16_t i) { return keys[i]; });
+    return index;
+}
+
+KeyIndex make_key_index(const DictionaryImage& image, CharLevel level) {
+    KeyIndex index;
+    index.chars = key_order(image, level);
+    pack_index(index, [&](std::uint16_t c) { return slot_key(image, c); });
     return index;
 }
 

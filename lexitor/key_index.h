@@ -28,6 +28,11 @@ struct KeyIndex {
 
 KeyIndex make_key_index(const DictionaryImage& image, CharLevel level);
 
+// The same index over a list of key texts (entry i's key is keys[i]): the
+// entry numbers in the order of their keys' first 8 bytes, equal ones in
+// entry order.
+KeyIndex make_entry_index(const std::vector<std::string_view>& keys);
+
 // Entries [begin, end) of an index.
 struct IndexRange {
     std::size_t begin = 0;

@@ -70,26 +70,47 @@ void scan_level_sets(const Dictionary& dict, int level, std::string_view token, 
     const std::uint8_t wildkey = dict.image.header.wildkey;
     const std::string_view prefix = token.substr(0, std::min(token.find(static_cast<char>(wildkey)), token.size()));
     const IndexRange run = packed_prefix_range(index, prefix);
+    const bool only_symbols_after = token.find_first_not_of(static_cast<char>(wildkey), prefix.size()) == token.npos;
+    if (only_symbols_after && prefix.size() <= 8) {
+        // Every key of the run matches, as the symbol matches any byte and
+        // the end of a key: the run is the answer, copied as a block (and
+        // without the bitsets, which a run without the symbol may lack).
+        const std::size_t n = std::min(run.end - run.begin, static_cast<std::size_t>(wildkey_cap - list.count));
+        std::copy_n(index.chars.begin() + static_cast<std::ptrdiff_t>(run.begin), n, list.entries.begin() + list.count);
+        list.count += static_cast<int>(n);
+        return;
+    }
     if (prefix.size() == token.size()) {
-        // No symbol: the keys that begin with the token, the run itself up
-        // to 8 bytes (and without the bitsets, which such a run may lack).
+        // No symbol in a token longer than 8 bytes: the run's keys share its
+        // first 8 bytes, each tested whole.
         for (std::size_t e = run.begin; e < run.end && list.count < wildkey_cap; ++e) {
-            const std::uint16_t c = index.chars[e];
-            if (token.size() <= 8 || slot_matches(dict, c, token))
-                list.entries[list.count++] = static_cast<CharIndex>(c);
+            if (slot_matches(dict, index.chars[e], token))
+                list.entries[list.count++] = static_cast<CharIndex>(index.chars[e]);
         }
         return;
     }
     // The sets and the packed run test the first 8 bytes; a token that
     // reaches further into wider keys has its candidates tested whole.
     const bool test = token.size() > sets.positions && sets.width > sets.positions;
+    if (test) {
+        for_each_candidate(sets, token, wildkey, run.begin, run.end, [&](std::size_t e) {
+            const std::uint16_t c = index.chars[e];
+            if (slot_matches(dict, c, token)) list.entries[list.count++] = static_cast<CharIndex>(c);
+            return list.count < wildkey_cap;
+        });
+        return;
+    }
+    // The list's end in locals: a store through the list at every entry
+    // would be read back at the next.
+    CharIndex* out = list.entries.data() + list.count;
+    CharIndex* const out_end = list.entries.data() + wildkey_cap;
+    const std::uint16_t* const chars = index.chars.data();
     for_each_candidate(sets, token, wildkey, run.begin, run.end, [&](std::size_t e) {
-        const std::uint16_t c = index.chars[e];
-        if (test && !slot_matches(dict, c, token)) return true;
-        assert(slot_matches(dict, c, token));
-        list.entries[list.count++] = static_cast<CharIndex>(c);
-        return list.count < wildkey_cap;
+        assert(slot_matches(dict, chars[e], token));
+        *out++ = static_cast<CharIndex>(chars[e]);
+        return out < out_end;
     });
+    list.count = static_cast<int>(out - list.entries.data());
 }
 
 using LevelScan = void (*)(const Dictionary&, int, std::string_view, CandidateList&);
@@ -152,6 +173,27 @@ void scan_preview(const Dictionary& input, std::string_view token, CandidateList
     list.count = 0;
     const KeyBitsets& sets = input.preview_sets;
     const std::uint8_t wildkey = input.image.header.wildkey;
+    const std::size_t width = key_width(input);
+    // A token with a fixed prefix: the records whose key begins with it are
+    // one run of the preview index. A short run is tested record by record
+    // and put back in record order; a long one (or none) is left to the
+    // bitsets, which give record order as they go.
+    const std::string_view prefix = token.substr(0, std::min(token.find(static_cast<char>(wildkey)), token.size()));
+    if (!prefix.empty()) {
+        const IndexRange run = packed_prefix_range(input.preview_index, prefix);
+        constexpr std::size_t short_run = 64;
+        if (run.end - run.begin <= short_run) {
+            std::uint16_t found[short_run];
+            std::size_t n = 0;
+            for (std::size_t e = run.begin; e < run.end; ++e) {
+                const std::uint16_t r = input.preview_index.chars[e];
+                if (wildkey_match(token, preview_record(input.image, r), width, wildkey)) found[n++] = r;
+            }
+            std::sort(found, found + n);
+            for (std::size_t i = 0; i < n && add_preview_record(input, found[i], list); ++i) {}
+            return;
+        }
+    }
     const bool test = token.size() > sets.positions && sets.width > sets.positions;
     for_each_candidate(sets, token, wildkey, 0, sets.entries, [&](std::size_t r) {
         if (test && !wildkey_match(token, preview_record(input.image, r), key_width(input), wildkey)) return true;

@@ -17,8 +17,11 @@ void wildkey_loop(LexitorContext& ctx, TextReader& in) {
                 scan_preview(ctx.input, token, ctx.scanned);
             } else {
                 // The bitsets are built for the first token that asks for
-                // them: a run without the symbol needs none.
-                const bool wild = token.find(static_cast<char>(ctx.input.image.header.wildkey)) != token.npos;
+                // them: one without the symbol, or with nothing but symbols
+                // after its first, needs none.
+                const auto symbol = static_cast<char>(ctx.input.image.header.wildkey);
+                const std::size_t at = token.find(symbol);
+                const bool wild = at != token.npos && token.find_first_not_of(symbol, at) != token.npos;
                 if (wild && ctx.input.wildkey_sets[0].width == 0) build_wildkey_sets(ctx.input);
                 scan_wildkey(ctx.input, token, ctx.scanned);
             }
