@@ -40,6 +40,7 @@ void pack_index(KeyIndex& index, KeyOf key_of) {
     // The searches rely on this: the order is the order of the packed
     // numbers too.
     assert(std::is_sorted(index.packed.begin(), index.packed.end()));
+    index.first_byte.resize(257);
     std::size_t e = 0;
     for (std::size_t b = 0; b < 256; ++b) {
         index.first_byte[b] = static_cast<std::uint32_t>(index.keyed_begin + e);

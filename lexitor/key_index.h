@@ -5,7 +5,6 @@
 // texts.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -23,7 +22,9 @@ struct KeyIndex {
     // first_byte[b + 1]); keyless entries count as byte 0. A search starts
     // in its byte's bucket, a twentieth of the index or less for keys of
     // letters.
-    std::array<std::uint32_t, 257> first_byte{};
+    // (257 numbers once built: kept apart, as a run state holds several
+    // indexes and would otherwise be kilobytes to clear at start-up.)
+    std::vector<std::uint32_t> first_byte;
 };
 
 KeyIndex make_key_index(const DictionaryImage& image, CharLevel level);

@@ -23,11 +23,10 @@ RunEntries make_run_entries(const Dictionary& input, const OutputLine& line) {
     for (int level = 0; level < input.set->level_count; ++level) {
         std::vector<char>& bytes = runs.levels[level];
         const KeyIndex& index = input.index[level];
-        bytes.reserve((index.chars.size() - index.keyed_begin) * length);
-        for (std::size_t e = index.keyed_begin; e < index.chars.size(); ++e) {
-            const char* entry = &line.entries[index.chars[e] * line.stride];
-            bytes.insert(bytes.end(), entry, entry + length);
-        }
+        bytes.resize((index.chars.size() - index.keyed_begin) * length);
+        char* to = bytes.data();
+        for (std::size_t e = index.keyed_begin; e < index.chars.size(); ++e, to += length)
+            std::memcpy(to, &line.entries[index.chars[e] * line.stride], length);
     }
     return runs;
 }
