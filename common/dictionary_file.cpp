@@ -57,7 +57,6 @@ DictionaryImage read_dictionary(TextReader& in, Big5Layout big5_layout) {
     return image;
 }
 
-
 std::vector<std::uint16_t> key_order(const DictionaryImage& image, CharLevel level) {
     std::vector<std::uint16_t> order;
     order.reserve(static_cast<std::size_t>(level.count));
