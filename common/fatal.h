@@ -53,11 +53,11 @@ int run_guarded(TextWriter* out, int err_fd, const MemoryFailure& memory, Body&&
         body();
         return exit_success;
     } catch (const Fatal& fatal) {
-        if (out != nullptr) flush(*out);
+        if (out != nullptr) drop_pending(*out), flush(*out);
         write_message(err_fd, fatal.message);
         return fatal.exit_code;
     } catch (const std::bad_alloc&) {
-        if (out != nullptr) flush(*out);
+        if (out != nullptr) drop_pending(*out), flush(*out);
         write_message(err_fd, memory.message);
         return memory.exit_code;
     }

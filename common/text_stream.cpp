@@ -206,8 +206,10 @@ void write_all(TextWriter& out, const char* data, std::size_t n) {
 }
 
 void drain(TextWriter& out) {
-    write_all(out, out.buf.data(), out.len);
-    out.len = 0;
+    assert(out.pending <= out.len);
+    write_all(out, out.buf.data(), out.len - out.pending);
+    std::memmove(out.buf.data(), out.buf.data() + out.len - out.pending, out.pending);
+    out.len = out.pending;
 }
 
 // Room for at least one byte more than needed, so a 0x0D 0x0A pair always fits.
@@ -265,7 +267,13 @@ char* free_space(TextWriter& out) {
     return out.buf.data() + out.len;
 }
 
+void drop_pending(TextWriter& out) {
+    out.len -= out.pending;
+    out.pending = 0;
+}
+
 bool flush(TextWriter& out) {
+    out.pending = 0;
     if (out.error == 0) drain(out);
     out.len = 0;
     return out.error == 0;

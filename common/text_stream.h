@@ -78,6 +78,11 @@ struct TextWriter {
     ByteBuffer buf;
     std::size_t len = 0;
     int error = 0;  // errno of the first failed write; later writes are dropped
+    // The last bytes of the buffer that are a line still being built in
+    // place: kept back when the buffer is written, and dropped when a run
+    // ends on a fatal condition (drop_pending), as a line built apart would
+    // be lost.
+    std::size_t pending = 0;
 };
 
 TextWriter make_writer(int fd);
@@ -103,6 +108,9 @@ char* raw_space(TextWriter& out, std::size_t n);
 // wrote, holding no 0x0A but in CR LF, and asks again before it has written
 // a block.
 char* free_space(TextWriter& out);
+
+// Drops the pending bytes of a line left unfinished.
+void drop_pending(TextWriter& out);
 
 // Writes what is buffered; false if any write so far failed.
 bool flush(TextWriter& out);

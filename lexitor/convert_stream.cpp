@@ -142,6 +142,7 @@ template <Mode in_mode, bool hz>
             line_len = 0;
             if (p >= refill) {
                 out.len = static_cast<std::size_t>(p - out.buf.data());
+                out.pending = 0;
                 p = free_space(out);
                 refill = p + (stream_block_size - 128);
             }
@@ -149,6 +150,7 @@ template <Mode in_mode, bool hz>
     }
     assert(static_cast<std::size_t>(p - out.buf.data()) + max_entry_stride <= out.buf.size());
     out.len = static_cast<std::size_t>(p - out.buf.data());
+    out.pending = line_len;  // the line so far, lost if the run fails before its end
     ctx.scan = scan;
     line.in_writer = line_len;
     held = cursor;

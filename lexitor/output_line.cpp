@@ -70,7 +70,8 @@ void prepare_output_line(OutputLine& line, TextWriter& out, const CharSet& set, 
 
 void end_line(OutputLine& line) {
     if (line.in_writer > 0) {
-        assert(line.len == 0 && line.clean);
+        assert(line.len == 0 && line.clean && line.out->pending == line.in_writer);
+        line.out->pending = 0;
         write_raw(*line.out, "\r\n", 2);
         line.in_writer = 0;
     }

@@ -143,6 +143,33 @@ TEST(TextStream, RawSpaceDrainsAtABlock) {
     ::close(fd);
 }
 
+// A line built in place stays out of every write until it is whole, also
+// when the block before it is written, and is dropped when the run fails.
+TEST(TextStream, PendingLineIsHeldBackAndDropped) {
+    for (const bool fails : {false, true}) {
+        const int fd = memory_file("");
+        TextWriter out = make_writer(fd);
+        // A block and more of finished lines, then the line begun, all
+        // built in place.
+        const std::string done(stream_block_size + 10, 'd');
+        char* p = free_space(out);
+        std::memcpy(p, done.data(), done.size());
+        std::memcpy(p + done.size(), "part", 4);
+        out.len += done.size() + 4;
+        out.pending = 4;
+        p = free_space(out);  // a block and more waiting: written, all but the line
+        EXPECT_EQ(out.len, 4u);
+        EXPECT_EQ(read_whole_fd(fd), done);
+        std::memcpy(p, "ial", 3);
+        out.len += 3;
+        out.pending = 7;
+        if (fails) drop_pending(out);
+        ASSERT_TRUE(flush(out));
+        EXPECT_EQ(read_whole_fd(fd), fails ? done : done + "partial");
+        ::close(fd);
+    }
+}
+
 TEST(TextStream, WriteFailureIsReported) {
     const int fd = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(fd, 0);
