@@ -36,6 +36,7 @@ void prepare_output_line(OutputLine& line, TextWriter& out, const CharSet& set, 
     line.entries_whole = whole_len < max_entry_stride;
     line.stride = line.entries_whole && whole_len < 8 ? 8 : 16;
     line.clean = tokens_clean && !newline;
+    line.entries_clean = !newline;
     // Padding behind the last entry: a fixed sixteen-byte copy of an entry of
     // stride 8 reads past it.
     line.entries.assign(count * line.stride + max_entry_stride, '\0');
@@ -68,9 +69,21 @@ void prepare_output_line(OutputLine& line, TextWriter& out, const CharSet& set, 
     if (!line.entries_whole) line.uniform_length = 0;
 }
 
+void take_line_back(OutputLine& line) {
+    TextWriter& out = *line.out;
+    assert(line.len == 0 && out.pending == line.in_writer && out.pending <= out.len);
+    if (line.buf.size() < line.in_writer + output_line_limit + 512)
+        line.buf.resize(line.in_writer + output_line_limit + 512);
+    std::memcpy(line.buf.data(), out.buf.data() + out.len - out.pending, out.pending);
+    line.len = line.in_writer;
+    out.len -= out.pending;
+    out.pending = 0;
+    line.in_writer = 0;
+}
+
 void end_line(OutputLine& line) {
     if (line.in_writer > 0) {
-        assert(line.len == 0 && line.clean && line.out->pending == line.in_writer);
+        assert(line.len == 0 && line.entries_clean && line.out->pending == line.in_writer);
         line.out->pending = 0;
         write_raw(*line.out, "\r\n", 2);
         line.in_writer = 0;

@@ -34,6 +34,7 @@ struct OutputLine {
     std::size_t stride = 16;     // bytes per entry
     bool entries_whole = false;  // entries hold the code text and the space too
     bool clean = false;          // no line can hold a 0x0A byte before its end
+    bool entries_clean = false;  // no entry holds a 0x0A (an echo still may)
     // The length every whole entry has, 0 when they differ. The text loop
     // then moves on by this number instead of by a byte it loads, so that
     // the next entry's copy need not wait for the last one's load.
@@ -111,11 +112,76 @@ inline char* append_bytes(char* p, const char* src, std::size_t n) {
     if (line.len >= output_line_limit) write_line(line);
 }
 
+// The key loops build a line straight in the writer's buffer while its
+// entries and echoes hold no 0x0A and each echo is short; the line is then
+// kept as its length (in_writer) and its bytes are pending in the writer.
+// Otherwise, and for the rest of a line begun so, the line is built apart
+// in buf, as put_candidate builds it.
+inline constexpr std::size_t max_direct_echo = 1024;
+
+inline bool can_append_in_place(const OutputLine& line, std::string_view token) {
+    return line.entries_clean && line.len == 0 && token.size() <= max_direct_echo &&
+           std::memchr(token.data(), '\n', token.size()) == nullptr;
+}
+
+// Moves the unfinished line from the writer into buf.
+void take_line_back(OutputLine& line);
+
+// Appending to the line in the writer's buffer: one step (an echo, or up to
+// a line's worth of entries, with the line end) never passes the buffer's
+// end, as more than a block of room follows the free space.
+struct LineInWriter {
+    OutputLine& line;
+    TextWriter& out;
+    char* p;
+    const char* refill;
+    std::size_t len;
+    explicit LineInWriter(OutputLine& l)
+        : line(l), out(*l.out), p(free_space(out)), refill(p + stream_block_size / 2), len(l.in_writer) {
+        assert(line.len == 0 && out.pending == line.in_writer);
+    }
+    ~LineInWriter() {
+        out.len = static_cast<std::size_t>(p - out.buf.data());
+        out.pending = len;  // the line so far, lost if the run fails before its end
+        line.in_writer = len;
+    }
+    LineInWriter(const LineInWriter&) = delete;
+    LineInWriter& operator=(const LineInWriter&) = delete;
+    // After an entry: the line end once the line holds 67 bytes.
+    void end_if_full() {
+        if (len < output_line_limit) return;
+        *p++ = '\r';
+        *p++ = '\n';
+        len = 0;
+        if (p >= refill) {
+            out.len = static_cast<std::size_t>(p - out.buf.data());
+            out.pending = 0;
+            p = free_space(out);
+            refill = p + stream_block_size / 2;
+        }
+    }
+};
+
 // Appends the echo of a token and the whole entries of its candidates, as
 // put_candidate does for each, with the end of the line in a local: the
 // path of key lookups, whose candidates are many. Only for whole entries.
 inline void put_candidates(OutputLine& line, std::string_view token, const CharIndex* candidates, int count) {
     assert(line.entries_whole);
+    if (can_append_in_place(line, token)) {
+        LineInWriter w(line);
+        w.p = append_bytes(w.p, token.data(), token.size());
+        w.len += token.size();
+        for (int i = 0; i < count; ++i) {
+            const char* entry = &line.entries[static_cast<std::size_t>(candidates[i]) * line.stride];
+            std::memcpy(w.p, entry, max_entry_stride);
+            const auto n = static_cast<std::uint8_t>(entry[line.stride - 1]);
+            w.p += n;
+            w.len += n;
+            w.end_if_full();
+        }
+        return;
+    }
+    if (line.in_writer > 0) take_line_back(line);
     // Room for the echo, one entry's fixed-size copy and the line end; once
     // the line is written, its first 67 bytes and a copy fit.
     const std::size_t need = line.len + token.size() + max_entry_stride + 3;

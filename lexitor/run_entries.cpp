@@ -36,6 +36,32 @@ void put_run_blocks(OutputLine& line, const RunEntries& runs, const Dictionary& 
     const int level_count = input.set->level_count;
     const std::size_t length = runs.length;
     assert(length > 0);
+    if (can_append_in_place(line, token)) {
+        LineInWriter w(line);
+        w.p = append_bytes(w.p, token.data(), token.size());
+        w.len += token.size();
+        for (int level = 0; level < level_count && cap > 0; ++level) {
+            const std::size_t count = std::min(level_runs[level].end - level_runs[level].begin, cap);
+            cap -= count;
+            const char* src =
+                runs.levels[level].data() + (level_runs[level].begin - input.index[level].keyed_begin) * length;
+            for (std::size_t left = count; left > 0;) {
+                // The entries that bring the line to 67 bytes (at least one),
+                // or all that are left.
+                const std::size_t to_limit =
+                    w.len < output_line_limit ? (output_line_limit - w.len + length - 1) / length : 1;
+                const std::size_t n = std::min(std::max<std::size_t>(to_limit, 1), left);
+                std::memcpy(w.p, src, n * length);
+                src += n * length;
+                w.p += n * length;
+                w.len += n * length;
+                left -= n;
+                w.end_if_full();
+            }
+        }
+        return;
+    }
+    if (line.in_writer > 0) take_line_back(line);
     // Room for the echo, a line's worth of entries and the line end.
     const std::size_t need = line.len + token.size() + output_line_limit + length + 3;
     if (line.buf.size() < need) line.buf.resize(std::max(need, output_line_limit + 512));

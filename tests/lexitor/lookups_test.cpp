@@ -98,11 +98,13 @@ TEST(Lookups, FastLookupsMatchPlainWalks) {
     for (const int f : found) EXPECT_GT(f, 800);
 }
 
-// The entries of one length are written from the index runs as blocks;
-// the output is the same as entry by entry from the candidate list, for GB
-// output (3 bytes an entry), HZ output (7) and QuWei (7), with echoes of
-// every length, across line ends.
-TEST(Lookups, RunBlocksWriteWhatCandidatesWrite) {
+// The key loops' output, built in the writer's buffer: the blocks of the
+// index runs and the entries one by one from the candidate list, each the
+// same as put_candidate builds entry by entry apart, for GB output (3 bytes
+// an entry), HZ output (7) and QuWei (7) and Big5 with its two levels, with
+// echoes of every length and some holding a 0x0A (which sends the rest of
+// their line to the line built apart), across line ends.
+TEST(Lookups, InPlaceKeyOutputIsWhatPutCandidateWrites) {
     std::mt19937 rng(20261224);
     const auto quwei = [](const void*, glyphora::CharIndex c) -> std::string_view {
         static char digits[glyphora::gb_slot_count][4];
@@ -111,25 +113,31 @@ TEST(Lookups, RunBlocksWriteWhatCandidatesWrite) {
         return {digits[c], 4};
     };
     const auto none = [](const void*, glyphora::CharIndex) -> std::string_view { return {}; };
-    // GB text, HZ and QuWei output, and Big5 text with its two levels.
     for (int round = 0; round < 8; ++round) {
         const int output = round % 4;
-        const Dictionary d = random_dictionary(rng, output == 3 ? 2 : 1, 1 + round % 5, '?', false);
-        std::FILE* files[2] = {std::tmpfile(), std::tmpfile()};
-        glyphora::TextWriter out[2] = {glyphora::make_writer(fileno(files[0])),
-                                       glyphora::make_writer(fileno(files[1]))};
-        OutputLine lines[2];
-        for (int k = 0; k < 2; ++k) {
+        Dictionary d = random_dictionary(rng, output == 3 ? 2 : 1, 1 + round % 5, '?', false);
+        // Some keys hold a 0x0A, so that echoes of found keys do.
+        for (std::size_t s = 0; s < d.image.slots.size(); s += 97)
+            if (d.image.slots[s] != '\0') d.image.slots[s] = '\n';
+        build_key_index(d);
+        constexpr int ways = 3;  // blocks, candidates in place, put_candidate
+        std::FILE* files[ways];
+        glyphora::TextWriter out[ways];
+        OutputLine lines[ways];
+        for (int k = 0; k < ways; ++k) {
+            files[k] = std::tmpfile();
+            out[k] = glyphora::make_writer(fileno(files[k]));
             prepare_output_line(lines[k], out[k], *d.set, output == 1, output == 2 ? +quwei : +none, nullptr, false);
             lines[k].buf.resize(256);
         }
         const RunEntries runs = make_run_entries(d, lines[0]);
         ASSERT_EQ(runs.length, output == 0 || output == 3 ? 3u : 7u);
-        const char token_bytes[] = {'a', 'b', 'c', '?', '\xA4'};
+        const char token_bytes[] = {'a', 'b', 'c', '?', '\xA4', '\n'};
+        int with_newline = 0;
         for (int t = 0; t < 3000; ++t) {
             std::string token;
             const std::size_t len = 1 + rng() % 5;
-            for (std::size_t i = 0; i < len; ++i) token += token_bytes[rng() % 5];
+            for (std::size_t i = 0; i < len; ++i) token += token_bytes[rng() % (t % 3 == 0 ? 6 : 5)];
             IndexRange ranges[2];
             std::size_t found = 0;
             for (int level = 0; level < d.set->level_count; ++level) {
@@ -140,18 +148,24 @@ TEST(Lookups, RunBlocksWriteWhatCandidatesWrite) {
             CandidateList list;
             lookup_key(d, token, list);
             if (list.count > 0) put_candidates(lines[1], token, list.entries.data(), list.count);
-            if (t % 100 == 99) end_line(lines[0]), end_line(lines[1]);
+            for (int i = 0; i < list.count; ++i)
+                put_candidate(lines[2], i, Mode::dictionary, Mode::dictionary, token, list.entries[i], {});
+            with_newline += list.count > 0 && token.find('\n') != std::string::npos;
+            if (t % 100 == 99)
+                for (OutputLine& line : lines) end_line(line);
         }
-        std::string bytes[2];
-        for (int k = 0; k < 2; ++k) {
+        EXPECT_GT(with_newline, 10) << "round " << round;
+        std::string bytes[ways];
+        for (int k = 0; k < ways; ++k) {
             end_line(lines[k]);
             ASSERT_TRUE(glyphora::flush(out[k]));
             std::rewind(files[k]);
             for (int c; (c = std::fgetc(files[k])) != EOF;) bytes[k] += static_cast<char>(c);
             std::fclose(files[k]);
         }
-        EXPECT_GT(bytes[1].size(), 10000u);
-        ASSERT_EQ(bytes[0], bytes[1]) << "round " << round;
+        EXPECT_GT(bytes[2].size(), 10000u);
+        ASSERT_EQ(bytes[0], bytes[2]) << "blocks, round " << round;
+        ASSERT_EQ(bytes[1], bytes[2]) << "candidates, round " << round;
     }
 }
 
