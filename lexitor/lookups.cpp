@@ -70,25 +70,25 @@ void scan_level_sets(const Dictionary& dict, int level, std::string_view token, 
     const std::uint8_t wildkey = dict.image.header.wildkey;
     const std::string_view prefix = token.substr(0, std::min(token.find(static_cast<char>(wildkey)), token.size()));
     const IndexRange run = packed_prefix_range(index, prefix);
-    const bool only_symbols_after = token.find_first_not_of(static_cast<char>(wildkey), prefix.size()) == token.npos;
-    if (only_symbols_after && prefix.size() <= 8) {
+    if (!wildkey_sets_needed(token, wildkey)) {
         // Every key of the run matches, as the symbol matches any byte and
-        // the end of a key: the run is the answer, copied as a block (and
-        // without the bitsets, which a run without the symbol may lack).
-        const std::size_t n = std::min(run.end - run.begin, static_cast<std::size_t>(wildkey_cap - list.count));
-        std::copy_n(index.chars.begin() + static_cast<std::ptrdiff_t>(run.begin), n, list.entries.begin() + list.count);
-        list.count += static_cast<int>(n);
-        return;
-    }
-    if (prefix.size() == token.size()) {
-        // No symbol in a token longer than 8 bytes: the run's keys share its
+        // the end of a key: up to 8 bytes of prefix the run is the answer,
+        // copied as a block; a longer prefix's run holds keys that share its
         // first 8 bytes, each tested whole.
+        if (prefix.size() <= 8) {
+            const std::size_t n = std::min(run.end - run.begin, static_cast<std::size_t>(wildkey_cap - list.count));
+            std::copy_n(index.chars.begin() + static_cast<std::ptrdiff_t>(run.begin), n,
+                        list.entries.begin() + list.count);
+            list.count += static_cast<int>(n);
+            return;
+        }
         for (std::size_t e = run.begin; e < run.end && list.count < wildkey_cap; ++e) {
             if (slot_matches(dict, index.chars[e], token))
                 list.entries[list.count++] = static_cast<CharIndex>(index.chars[e]);
         }
         return;
     }
+    assert(sets.width != 0);  // built by build_wildkey_sets
     // The sets and the packed run test the first 8 bytes; a token that
     // reaches further into wider keys has its candidates tested whole.
     const bool test = token.size() > sets.positions && sets.width > sets.positions;
@@ -159,6 +159,11 @@ void lookup_key_walk(const Dictionary& input, std::string_view token, CandidateL
         }
     }
     if (list.count == 0) list.entries[0] = -1;
+}
+
+bool wildkey_sets_needed(std::string_view token, std::uint8_t wildkey) {
+    const std::size_t at = token.find(static_cast<char>(wildkey));
+    return at != token.npos && token.find_first_not_of(static_cast<char>(wildkey), at) != token.npos;
 }
 
 void scan_wildkey(const Dictionary& input, std::string_view token, CandidateList& list) {

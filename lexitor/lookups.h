@@ -34,9 +34,13 @@ void lookup_key_walk(const Dictionary& input, std::string_view token, CandidateL
 // Keyed characters whose key matches the token, the dictionary's wildkey
 // symbol standing for any byte, also past the end of a shorter key, in key
 // order, level by level; at most 255. Nothing found, and always for an
-// empty token: entry 0 is -1. A token with the symbol needs
+// empty token: entry 0 is -1. A token for which wildkey_sets_needed needs
 // build_wildkey_sets.
 void scan_wildkey(const Dictionary& input, std::string_view token, CandidateList& list);
+// Whether the token has a fixed byte after a wildkey symbol: only then is
+// it answered from the bitsets (a fixed prefix followed by nothing but
+// symbols is answered from the key index alone).
+bool wildkey_sets_needed(std::string_view token, std::uint8_t wildkey);
 void scan_wildkey_walk(const Dictionary& input, std::string_view token, CandidateList& list);
 
 // Characters of the preview records whose key matches the token by the

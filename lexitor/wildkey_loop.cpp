@@ -17,12 +17,9 @@ void wildkey_loop(LexitorContext& ctx, TextReader& in) {
                 scan_preview(ctx.input, token, ctx.scanned);
             } else {
                 // The bitsets are built for the first token that asks for
-                // them: one without the symbol, or with nothing but symbols
-                // after its first, needs none.
-                const auto symbol = static_cast<char>(ctx.input.image.header.wildkey);
-                const std::size_t at = token.find(symbol);
-                const bool wild = at != token.npos && token.find_first_not_of(symbol, at) != token.npos;
-                if (wild && ctx.input.wildkey_sets[0].width == 0) build_wildkey_sets(ctx.input);
+                // them.
+                if (ctx.input.wildkey_sets[0].width == 0 && wildkey_sets_needed(token, ctx.input.image.header.wildkey))
+                    build_wildkey_sets(ctx.input);
                 scan_wildkey(ctx.input, token, ctx.scanned);
             }
             if (ctx.scanned.count == 0) continue;

@@ -72,6 +72,9 @@ TEST(Lookups, FastLookupsMatchPlainWalks) {
         const std::uint8_t wildkey = round % 4 == 3 ? 0 : (round % 2 ? '?' : '*');
         const bool all_equal = round % 10 == 7;
         const Dictionary d = random_dictionary(rng, base, width, wildkey, all_equal);
+        // As lexitor has it before the first token that needs the bitsets.
+        Dictionary without_sets = d;
+        without_sets.wildkey_sets[0] = without_sets.wildkey_sets[1] = {};
         for (int t = 0; t < 300; ++t) {
             std::string token;
             const std::size_t len = rng() % 12;
@@ -87,6 +90,10 @@ TEST(Lookups, FastLookupsMatchPlainWalks) {
             scan_wildkey_walk(d, token, walk);
             expect_same(fast, walk, "scan_wildkey " + what);
             found[1] += walk.count > 0;
+            if (!wildkey_sets_needed(token, wildkey)) {
+                scan_wildkey(without_sets, token, fast);
+                expect_same(fast, walk, "scan_wildkey without bitsets " + what);
+            }
             scan_preview(d, token, fast);
             scan_preview_walk(d, token, walk);
             expect_same(fast, walk, "scan_preview " + what);
@@ -96,6 +103,16 @@ TEST(Lookups, FastLookupsMatchPlainWalks) {
     // Each lookup found something often enough for the comparison to mean
     // something.
     for (const int f : found) EXPECT_GT(f, 800);
+    // Keys wider than 8 bytes, and a prefix longer than 8 before nothing but
+    // symbols: answered from the key index, with no bitsets built.
+    Dictionary wide = random_dictionary(rng, 1, 10, '?', true);
+    wide.wildkey_sets[0] = {};
+    for (const char* token : {"kkkkkkkkk?", "kkkkkkkk??", "kkkkkkkkkk?", "kkkkkkkkkx?"}) {
+        CandidateList fast, walk;
+        scan_wildkey(wide, token, fast);
+        scan_wildkey_walk(wide, token, walk);
+        expect_same(fast, walk, std::string("wide key ") + token);
+    }
 }
 
 // The key loops' output, built in the writer's buffer: the blocks of the
