@@ -104,17 +104,12 @@ template <Mode in_mode, bool hz>
 [[gnu::noinline]] void fast_text_in_place(LexitorContext& ctx, LineCursor& held) {
     LineCursor cursor = held;
     OutputLine& line = ctx.line;
-    TextWriter& out = ctx.out;
     const char* const entries = line.entries.data();
     const std::size_t stride = line.stride;
     const std::size_t uniform = line.uniform_length;
     ScanState scan = ctx.scan;
     const CharSet set = *ctx.input.set;
-    std::size_t line_len = line.in_writer;
-    char* p = free_space(out);
-    // A line ends at most 4 + 16 + 2 bytes past this, and a block of room
-    // follows the free space: the copies never pass the buffer's end.
-    const char* refill = p + (stream_block_size - 128);
+    LineInWriter w(line);
     std::string_view token;
     // The scanner is chosen at compile time: the HZ scanner, not inlined,
     // would otherwise keep the token in memory for the pair scanner too.
@@ -127,32 +122,18 @@ template <Mode in_mode, bool hz>
         const int c = token_character<in_mode>(set, hz, token);
         if (c < 0) continue;
         if constexpr (in_mode == Mode::quwei) {
-            std::memcpy(p, token.data(), 4);  // the echo
-            p += 4;
-            line_len += 4;
+            std::memcpy(w.p, token.data(), 4);  // the echo
+            w.p += 4;
+            w.len += 4;
         }
         const char* entry = entries + static_cast<std::size_t>(c) * stride;
-        std::memcpy(p, entry, max_entry_stride);
+        std::memcpy(w.p, entry, max_entry_stride);
         const std::size_t n = uniform != 0 ? uniform : static_cast<std::uint8_t>(entry[stride - 1]);
-        p += n;
-        line_len += n;
-        if (line_len >= output_line_limit) {
-            *p++ = '\r';
-            *p++ = '\n';
-            line_len = 0;
-            if (p >= refill) {
-                out.len = static_cast<std::size_t>(p - out.buf.data());
-                out.pending = 0;
-                p = free_space(out);
-                refill = p + (stream_block_size - 128);
-            }
-        }
+        w.p += n;
+        w.len += n;
+        w.end_if_full();
     }
-    assert(static_cast<std::size_t>(p - out.buf.data()) + max_entry_stride <= out.buf.size());
-    out.len = static_cast<std::size_t>(p - out.buf.data());
-    out.pending = line_len;  // the line so far, lost if the run fails before its end
     ctx.scan = scan;
-    line.in_writer = line_len;
     held = cursor;
 }
 

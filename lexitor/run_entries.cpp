@@ -5,6 +5,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "lexitor/lookups.h"
+
 namespace glyphora::lexitor {
 
 RunEntries make_run_entries(const Dictionary& input, const OutputLine& line) {
@@ -43,6 +45,7 @@ void put_run_blocks(OutputLine& line, const RunEntries& runs, const Dictionary& 
         for (int level = 0; level < level_count && cap > 0; ++level) {
             const std::size_t count = std::min(level_runs[level].end - level_runs[level].begin, cap);
             cap -= count;
+            assert(count == 0 || level_runs[level].begin >= input.index[level].keyed_begin);
             const char* src =
                 runs.levels[level].data() + (level_runs[level].begin - input.index[level].keyed_begin) * length;
             for (std::size_t left = count; left > 0;) {
@@ -61,36 +64,16 @@ void put_run_blocks(OutputLine& line, const RunEntries& runs, const Dictionary& 
         }
         return;
     }
-    if (line.in_writer > 0) take_line_back(line);
-    // Room for the echo, a line's worth of entries and the line end.
-    const std::size_t need = line.len + token.size() + output_line_limit + length + 3;
-    if (line.buf.size() < need) line.buf.resize(std::max(need, output_line_limit + 512));
-    char* const base = line.buf.data();
-    std::size_t len = static_cast<std::size_t>(append_bytes(base + line.len, token.data(), token.size()) - base);
-    for (int level = 0; level < level_count && cap > 0; ++level) {
-        const std::size_t count = std::min(level_runs[level].end - level_runs[level].begin, cap);
-        cap -= count;
-        assert(count == 0 || level_runs[level].begin >= input.index[level].keyed_begin);
-        const char* src =
-            runs.levels[level].data() + (level_runs[level].begin - input.index[level].keyed_begin) * length;
-        for (std::size_t left = count; left > 0;) {
-            // The entries that bring the line to 67 bytes (at least one), or
-            // all that are left.
-            const std::size_t to_limit = len < output_line_limit ? (output_line_limit - len + length - 1) / length : 1;
-            const std::size_t n = std::min(std::max<std::size_t>(to_limit, 1), left);
-            assert(len + n * length + 2 <= line.buf.size());
-            std::memcpy(base + len, src, n * length);
-            src += n * length;
-            len += n * length;
-            left -= n;
-            if (len >= output_line_limit) {
-                line.len = len;
-                write_line(line);
-                len = 0;
-            }
-        }
+    // A line built apart (an echo with a 0x0A, or a long one): the
+    // candidates one by one, which builds it the same way.
+    assert(cap <= static_cast<std::size_t>(lookup_cap));
+    CharIndex candidates[lookup_cap];
+    int count = 0;
+    for (int level = 0; level < level_count; ++level) {
+        for (std::size_t e = level_runs[level].begin; e < level_runs[level].end && count < static_cast<int>(cap); ++e)
+            candidates[count++] = static_cast<CharIndex>(input.index[level].chars[e]);
     }
-    line.len = len;
+    put_candidates(line, token, candidates, count);
 }
 
 }  // namespace glyphora::lexitor
