@@ -3,10 +3,6 @@
 
 namespace glyphora {
 
-CharIndex gb_index(std::uint8_t lead, std::uint8_t trail) {
-    return static_cast<CharIndex>((lead - 0xB0) * 94 + (trail - 0xA1));
-}
-
 CharIndex hz_gb_index(std::uint8_t first, std::uint8_t second) {
     return static_cast<CharIndex>((first - 0x30) * 94 + (second - 0x21));
 }

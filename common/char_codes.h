@@ -33,10 +33,13 @@ struct QwDigits {
     char d[4];
 };
 
-CharIndex gb_index(std::uint8_t lead, std::uint8_t trail);
+// Inline, as the next one: the loops that read or write characters call
+// them once per character.
+inline CharIndex gb_index(std::uint8_t lead, std::uint8_t trail) {
+    return static_cast<CharIndex>((lead - 0xB0) * 94 + (trail - 0xA1));
+}
 
-// index in 0..6767. Inline, as the next one: the loops that write
-// characters call them once per character.
+// index in 0..6767.
 inline BytePair gb_bytes(CharIndex index) {
     return {static_cast<std::uint8_t>(0xB0 + index / 94), static_cast<std::uint8_t>(0xA1 + index % 94)};
 }

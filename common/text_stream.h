@@ -4,6 +4,7 @@
 // stores each 0x0A as 0x0D 0x0A. Both sides work in large blocks.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -102,12 +103,19 @@ inline void write_lf_text(TextWriter& out, const std::string& s) { write_raw(out
 // buffer (more than a block); the caller then writes with write_raw.
 char* raw_space(TextWriter& out, std::size_t n);
 
+// Writes what is buffered but the pending bytes, which move to the front.
+void drain_buffered(TextWriter& out);
+
 // For loops that fill the output in place: the first free byte of the
 // buffer, after writing what is buffered once a block or more is. More
 // than a block of room follows it; the caller sets out.len past what it
 // wrote, holding no 0x0A but in CR LF, and asks again before it has written
 // a block.
-char* free_space(TextWriter& out);
+inline char* free_space(TextWriter& out) {
+    if (out.len >= stream_block_size) drain_buffered(out);
+    assert(out.buf.size() - out.len > stream_block_size);
+    return out.buf.data() + out.len;
+}
 
 // Drops the pending bytes of a line left unfinished.
 void drop_pending(TextWriter& out);

@@ -18,31 +18,59 @@ inline std::uint8_t byte_at(const char* p) { return static_cast<std::uint8_t>(*p
     fail(exit_unacceptable_code, "Error Unacceptable HZ code at line " + std::to_string(ctx.line_number) + "\n");
 }
 
-CharIndex char_at(std::string_view phrase, std::size_t j) {
-    return gb_index(static_cast<std::uint8_t>(phrase[2 * j]), static_cast<std::uint8_t>(phrase[2 * j + 1]));
+// The code letters and the tab in front of a phrase's characters.
+constexpr std::size_t head_size = 5;
+
+// Scans the characters of a phrase from p, pairs whose lead is 0xB0 or
+// above and that lie whole before end. With Copy, each pair also goes to line + head_size on,
+// the phrase's place in its output line. Returns where the scan stopped;
+// sets bad_index when a pair lies past the last GB character (F7FE), which
+// matters only inside a phrase of two characters or more.
+template <bool Copy>
+const char* scan_phrase(const PhrasorContext& ctx, const char* p, const char* const end, char* line, CodeChars& chars,
+                        bool& bad_index) {
+    std::size_t n = 0;
+    CharIndex slots[4] = {};  // the first three; the fourth takes the rest
+    CharIndex index = 0;
+    unsigned past_last = 0;
+    while (end - p >= 2) {
+        const std::uint8_t lead = byte_at(p);
+        if (lead < 0xB0) break;
+        // Trails 0xA1..0xFF give 0..0x5E, every other trail more.
+        const auto trail = static_cast<std::uint8_t>(byte_at(p + 1) - 0xA1);
+        if (trail > 0x5E) unacceptable(ctx);
+        index = static_cast<CharIndex>((lead - 0xB0) * 94 + trail);
+        past_last |= static_cast<unsigned>(index >= gb2312_set.slot_count);
+        slots[n < 3 ? n : 3] = index;
+        if constexpr (Copy) std::memcpy(line + head_size + 2 * n, p, 2);
+        ++n;
+        p += 2;
+    }
+    chars.count = n;
+    chars.first = {slots[0], slots[1], slots[2]};
+    chars.last = index;
+    bad_index = past_last != 0;
+    return p;
 }
 
 }  // namespace
 
-bool phrase_code(const WubiTable& table, std::string_view phrase, std::array<char, 4>& code) {
-    const std::size_t n = phrase.size() / 2;
-    const std::string_view k0 = wubi_key(table, char_at(phrase, 0));
-    const std::string_view k1 = wubi_key(table, char_at(phrase, 1));
-    if (n == 2) {
-        if (k0.size() < 2 || k1.size() < 2) return false;
-        code = {k0[0], k0[1], k1[0], k1[1]};
-        return true;
-    }
-    const std::string_view k2 = wubi_key(table, char_at(phrase, 2));
-    if (n == 3) {
-        if (k0.empty() || k1.empty() || k2.size() < 2) return false;
-        code = {k0[0], k1[0], k2[0], k2[1]};
-        return true;
-    }
-    const std::string_view last = wubi_key(table, char_at(phrase, n - 1));
-    if (k0.empty() || k1.empty() || k2.empty() || last.empty()) return false;
-    code = {k0[0], k1[0], k2[0], last[0]};
-    return true;
+bool phrase_code(const WubiTable& table, const CodeChars& chars, std::array<char, 4>& code) {
+    // Two characters give two letters each; three give one each and the
+    // third's second; more give the first letter of the first three and the
+    // last. Chosen without branches: the count of a phrase is not
+    // predictable. A key too short for a letter gives a NUL there.
+    const WubiKey& k0 = table.keys[static_cast<std::size_t>(chars.first[0])];
+    const WubiKey& k1 = table.keys[static_cast<std::size_t>(chars.first[1])];
+    const WubiKey& k2 = table.keys[static_cast<std::size_t>(chars.first[2])];
+    const WubiKey& kl = table.keys[static_cast<std::size_t>(chars.last)];
+    const bool two = chars.count == 2;
+    const bool three = chars.count == 3;
+    code[0] = k0[0];
+    code[1] = two ? k0[1] : k1[0];
+    code[2] = two ? k1[0] : k2[0];
+    code[3] = two ? k1[1] : three ? k2[1] : kl[0];
+    return (code[0] != 0) & (code[1] != 0) & (code[2] != 0) & (code[3] != 0);
 }
 
 std::size_t encode_piece(PhrasorContext& ctx, const LinePiece& piece) {
@@ -51,6 +79,7 @@ std::size_t encode_piece(PhrasorContext& ctx, const LinePiece& piece) {
         ctx.line_done = false;
     }
     if (ctx.line_done) return 0;
+    TextWriter& out = *ctx.out;
     const char* p = piece.begin;
     const char* const end = piece.end;
     while (p < end) {
@@ -65,38 +94,42 @@ std::size_t encode_piece(PhrasorContext& ctx, const LinePiece& piece) {
             p += (b >= 0x80 && p + 1 < end) ? 2 : 1;
             continue;
         }
-        // A phrase is held until it ends: its code comes before it.
+        // A phrase is held until it ends: its code comes before it. Its line
+        // is built in the writer's free space as it is scanned, when no key
+        // holds a 0x0A (nothing in the line then needs the stream rule but
+        // its end) and the whole piece would fit; it counts as written only
+        // once the phrase has its code.
         const char* const start = p;
-        while (p < end && byte_at(p) >= 0xB0) {
-            if (p + 1 >= end && !piece.last) break;
-            if (p + 1 >= end || byte_at(p + 1) < 0xA1) unacceptable(ctx);
-            p += 2;
+        const std::size_t most = static_cast<std::size_t>(end - start) + head_size + 2;
+        char* const line = !ctx.table.has_newline && most <= stream_block_size ? free_space(out) : nullptr;
+        CodeChars chars;
+        bool bad_index = false;
+        p = line != nullptr ? scan_phrase<true>(ctx, p, end, line, chars, bad_index)
+                            : scan_phrase<false>(ctx, p, end, nullptr, chars, bad_index);
+        if (end - p == 1 && byte_at(p) >= 0xB0) {
+            // A lead byte whose trail is not in this piece.
+            if (piece.last) unacceptable(ctx);
+            return static_cast<std::size_t>(end - start);
         }
-        if (!piece.last && (p == end || byte_at(p) >= 0xB0)) return static_cast<std::size_t>(end - start);
-        const std::string_view phrase(start, static_cast<std::size_t>(p - start));
-        if (phrase.size() < 4) continue;  // a single character
-        for (std::size_t j = 0; j < phrase.size() / 2; ++j) {
-            const CharIndex index = char_at(phrase, j);
-            if (index < 0 || index >= gb2312_set.slot_count) unacceptable(ctx);
-        }
+        if (p == end && !piece.last) return static_cast<std::size_t>(end - start);
+        if (chars.count < 2) continue;  // a single character
+        if (bad_index) unacceptable(ctx);
         std::array<char, 4> code;
-        if (!phrase_code(ctx.table, phrase, code)) {
+        if (!phrase_code(ctx.table, chars, code)) {
             write_message(ctx.err_fd, "Warning: no complete Wubi code for the phrase at line " +
                                           std::to_string(ctx.line_number) + "; not written\n");
             continue;
         }
-        const char head[5] = {code[0], code[1], code[2], code[3], '\t'};
-        char* space = ctx.table.has_newline ? nullptr : raw_space(*ctx.out, sizeof head + phrase.size() + 2);
-        if (space != nullptr) {
-            // Code letters without a 0x0A and characters of 0xA1 and above:
-            // nothing in the line needs the stream rule but its end.
-            std::memcpy(space, head, sizeof head);
-            std::memcpy(space + sizeof head, phrase.data(), phrase.size());
-            std::memcpy(space + sizeof head + phrase.size(), "\r\n", 2);
+        const char head[head_size] = {code[0], code[1], code[2], code[3], '\t'};
+        const std::size_t size = 2 * chars.count;
+        if (line != nullptr) {
+            std::memcpy(line, head, head_size);
+            std::memcpy(line + head_size + size, "\r\n", 2);
+            out.len += head_size + size + 2;
         } else {
-            write_text(*ctx.out, head, sizeof head);
-            write_text(*ctx.out, phrase.data(), phrase.size());
-            write_text(*ctx.out, "\n", 1);
+            write_text(out, head, head_size);
+            write_text(out, start, size);
+            write_text(out, "\n", 1);
         }
     }
     return 0;

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <string>
-#include <string_view>
 
 #include "common/text_stream.h"
 #include "phrasor/wubi_table.h"
@@ -19,10 +18,18 @@ struct PhrasorContext {
     int err_fd = 2;
 };
 
-// The four code letters of a phrase of n >= 2 characters from the keys of
-// its characters (first, second, third, last), or false when a key that
+// The characters of a phrase that its code is made of: the first three
+// (as many as there are) and the last.
+struct CodeChars {
+    std::size_t count = 0;  // characters in the phrase
+    std::array<CharIndex, 3> first{};
+    CharIndex last = 0;
+};
+
+// The four code letters of a phrase of count >= 2 characters from the keys
+// of its characters (first, second, third, last), or false when a key that
 // contributes is too short to give its letters.
-bool phrase_code(const WubiTable& table, const std::string_view phrase, std::array<char, 4>& code);
+bool phrase_code(const WubiTable& table, const CodeChars& chars, std::array<char, 4>& code);
 
 // Scans one piece of an input line and writes its phrases. Returns how many
 // bytes at its end to keep for the next piece: a phrase that may go on, or

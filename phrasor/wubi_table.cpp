@@ -21,16 +21,16 @@ WubiTable load_wubi_table(const char* const* envp) {
 
     // The first 4 bytes of each slot of the file's own width; slots a short
     // file does not supply read as zero, and stay empty.
+    // Bytes after a key's first NUL are not the key's, and are cleared.
     WubiTable table;
-    table.keys.assign(gb2312_set.slot_count * wubi_code_len, '\0');
-    table.lengths.resize(gb2312_set.slot_count);
+    table.keys.assign(gb2312_set.slot_count, WubiKey{});
     const std::size_t width = image.header.max_key_len;
     const std::size_t keep = std::min(width, wubi_code_len);
     for (int i = 0; i < gb2312_set.slot_count && width > 0; ++i) {
-        char* key = &table.keys[i * wubi_code_len];
-        std::memcpy(key, &image.slots[i * width], keep);
-        table.lengths[i] = static_cast<std::uint8_t>(key_text_length(key, wubi_code_len));
-        if (std::memchr(key, '\n', table.lengths[i]) != nullptr) table.has_newline = true;
+        const char* slot = &image.slots[i * width];
+        const std::size_t length = key_text_length(slot, keep);
+        std::memcpy(table.keys[i].data(), slot, length);
+        if (std::memchr(slot, '\n', length) != nullptr) table.has_newline = true;
     }
     return table;
 }
