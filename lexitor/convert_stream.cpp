@@ -85,7 +85,7 @@ template <Mode in_mode>
         }
         const char* entry = entries + static_cast<std::size_t>(c) * stride;
         std::memcpy(p, entry, max_entry_stride);
-        p += uniform != 0 ? uniform : static_cast<std::uint8_t>(entry[stride - 1]);
+        p += uniform != 0 ? uniform : line.lengths[static_cast<std::size_t>(c)];
         if (p - base >= static_cast<std::ptrdiff_t>(output_line_limit)) {
             line.len = static_cast<std::size_t>(p - base);
             write_line(line);
@@ -100,15 +100,25 @@ template <Mode in_mode>
 // The same when lines are clean, written straight into the writer's buffer
 // rather than built apart and copied: a line is the bytes since the last
 // line end, and its length is all that is kept of it.
-template <Mode in_mode, bool hz>
+// The input's set is fixed at compile time too, so that the pair's index
+// is found without asking which set, and which Big5 order, it is.
+// So is whether the entries have one length: the loop then moves on by it,
+// from a register, else by the entry's length from the small table.
+template <Mode in_mode, bool hz, CharSetId set_id, bool uniform_entries>
 [[gnu::noinline]] void fast_text_in_place(LexitorContext& ctx, LineCursor& held) {
     LineCursor cursor = held;
     OutputLine& line = ctx.line;
     const char* const entries = line.entries.data();
     const std::size_t stride = line.stride;
     const std::size_t uniform = line.uniform_length;
+    assert(uniform_entries == (uniform != 0));
+    const std::uint8_t* const lengths = line.lengths.data();
+    const std::size_t empty_entry = line.lengths.size() - 1;
     ScanState scan = ctx.scan;
-    const CharSet set = *ctx.input.set;
+    constexpr const CharSet& set = set_id == CharSetId::gb2312      ? gb2312_set
+                                   : set_id == CharSetId::big5_eten ? big5_eten_set
+                                                                    : big5_hk_set;
+    assert(ctx.input.set->id == set_id);
     LineInWriter w(line);
     std::string_view token;
     // The scanner is chosen at compile time: the HZ scanner, not inlined,
@@ -120,21 +130,55 @@ template <Mode in_mode, bool hz>
     };
     while (cursor.pos < cursor.end && next()) {
         const int c = token_character<in_mode>(set, hz, token);
-        if (c < 0) continue;
+        const bool named = c >= 0;
         if constexpr (in_mode == Mode::quwei) {
+            if (!named) continue;
             std::memcpy(w.p, token.data(), 4);  // the echo
             w.p += 4;
             w.len += 4;
         }
-        const char* entry = entries + static_cast<std::size_t>(c) * stride;
+        // A pair that names no character (a symbol) takes the empty entry
+        // behind the last one, and goes on as a character does: that path
+        // measured faster than leaving the loop's body early.
+        const std::size_t slot = named ? static_cast<std::size_t>(c) : empty_entry;
+        const char* entry = entries + slot * stride;
         std::memcpy(w.p, entry, max_entry_stride);
-        const std::size_t n = uniform != 0 ? uniform : static_cast<std::uint8_t>(entry[stride - 1]);
+        std::size_t n;
+        if constexpr (uniform_entries) {
+            n = named ? uniform : 0;
+        } else {
+            n = lengths[slot];
+        }
         w.p += n;
         w.len += n;
         w.end_if_full();
     }
     ctx.scan = scan;
     held = cursor;
+}
+
+template <Mode in_mode, bool hz, CharSetId set_id>
+void text_in_place(LexitorContext& ctx, LineCursor& cursor) {
+    if (ctx.line.uniform_length != 0) {
+        fast_text_in_place<in_mode, hz, set_id, true>(ctx, cursor);
+    } else {
+        fast_text_in_place<in_mode, hz, set_id, false>(ctx, cursor);
+    }
+}
+
+template <Mode in_mode>
+void text_in_place(LexitorContext& ctx, LineCursor& cursor) {
+    if constexpr (in_mode == Mode::big5) {
+        if (ctx.input.set->id == CharSetId::big5_hk) {
+            text_in_place<in_mode, false, CharSetId::big5_hk>(ctx, cursor);
+        } else {
+            text_in_place<in_mode, false, CharSetId::big5_eten>(ctx, cursor);
+        }
+    } else if (in_mode == Mode::gb && ctx.scan.hz_text) {
+        text_in_place<in_mode, true, CharSetId::gb2312>(ctx, cursor);
+    } else {
+        text_in_place<in_mode, false, CharSetId::gb2312>(ctx, cursor);
+    }
 }
 
 // The same for keys: the candidates of each key, its echo before them. Keys
@@ -184,11 +228,7 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
             if constexpr (in_mode == Mode::dictionary) {
                 fast_key_line(ctx, cursor);
             } else if (in_place) {
-                if (in_mode == Mode::gb && ctx.scan.hz_text) {
-                    fast_text_in_place<in_mode, true>(ctx, cursor);
-                } else {
-                    fast_text_in_place<in_mode, false>(ctx, cursor);
-                }
+                text_in_place<in_mode>(ctx, cursor);
             } else {
                 fast_text_line<in_mode>(ctx, cursor);
             }

@@ -38,8 +38,10 @@ void prepare_output_line(OutputLine& line, TextWriter& out, const CharSet& set, 
     line.clean = tokens_clean && !newline;
     line.entries_clean = !newline;
     // Padding behind the last entry: a fixed sixteen-byte copy of an entry of
-    // stride 8 reads past it.
+    // stride 8 reads past it, and the text loop copies it as the empty entry
+    // of a pair that names no character.
     line.entries.assign(count * line.stride + max_entry_stride, '\0');
+    line.lengths.assign(static_cast<std::size_t>(count) + 1, 0);
     for (int i = 0; i < count; ++i) {
         char* e = &line.entries[i * line.stride];
         const auto c = static_cast<CharIndex>(i);
@@ -63,6 +65,7 @@ void prepare_output_line(OutputLine& line, TextWriter& out, const CharSet& set, 
             e[n++] = ' ';
         }
         e[line.stride - 1] = static_cast<char>(n);
+        line.lengths[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n);
         if (i == 0) line.uniform_length = n;
         if (n != line.uniform_length) line.uniform_length = 0;
     }

@@ -25,7 +25,8 @@ inline constexpr std::size_t output_line_limit = 67;
 // max_entry_stride bytes. That copy relies on two things: the entries
 // block has max_entry_stride bytes of padding behind its last entry, and
 // the line buffer has room for the copy wherever an entry is appended
-// (checked in debug builds).
+// (checked in debug builds). The padding, all NULs, is also the entry of
+// index slot_count: the empty entry, of length 0.
 struct OutputLine {
     TextWriter* out = nullptr;
     std::vector<char> buf;  // the line being built: buf[0, len)
@@ -39,6 +40,11 @@ struct OutputLine {
     // then moves on by this number instead of by a byte it loads, so that
     // the next entry's copy need not wait for the last one's load.
     std::size_t uniform_length = 0;
+    // The entries' lengths again, one byte each by CharIndex (and 0 for the
+    // empty entry): a table small enough to stay in the first-level cache,
+    // so that where the next entry goes does not wait on the load of the
+    // last entry from a larger one.
+    std::vector<std::uint8_t> lengths;
     // Bytes of the current line that the in-place text loop has put in the
     // writer already (then len is 0): its line end is still to come.
     std::size_t in_writer = 0;
