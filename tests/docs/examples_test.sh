@@ -13,6 +13,9 @@ ln -s "$src/data" "$work/data"
 cp "$src"/data/*.tab "$src"/data/tang-gb.txt "$build"/dictionaries/*.dic "$work/"
 export PATH="$build/tabulon:$build/lexitor:$build/phrasor:$build/untabulon:$PATH"
 export HZINPUTDIR="$work" SOURCE_DATE_EPOCH=0
+# The examples are typed at a UTF-8 terminal: iconv without -f reads the
+# locale's charset.
+export LC_ALL=C.UTF-8
 
 # Prints the examples as records: "C<command>", "O<output line>", "E".
 extract_readme() {
