@@ -2,7 +2,9 @@
 #include "common/dictionary_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <utility>
 
 #include "common/text_stream.h"
 
@@ -57,42 +59,87 @@ DictionaryImage read_dictionary(TextReader& in, Big5Layout big5_layout) {
     return image;
 }
 
-std::vector<std::uint16_t> key_order(const DictionaryImage& image, CharLevel level) {
+namespace {
+
+using PackedChar = std::pair<std::uint64_t, std::uint16_t>;
+
+// Sorts (number, character) pairs by number, pairs with equal numbers kept
+// in their order: a radix sort, least significant byte first, over the
+// bytes that keys of the width fill (a key's first byte is the number's
+// top byte), one stable counting pass for each byte that is not the same
+// in every pair. The code converter sorts its keys at every start, and
+// this takes a fraction of the time of std::sort, whose comparisons branch
+// at random (micro_bench: BM_LoadDictionary).
+void sort_packed(std::vector<PackedChar>& keyed, std::size_t width) {
+    // The counts of every byte place, in one pass over the pairs.
+    std::vector<std::array<std::uint32_t, 256>> place(width);
+    for (const PackedChar& k : keyed) {
+        for (std::size_t i = 0; i < width; ++i) ++place[i][(k.first >> (8 * (8 - width + i))) & 0xFF];
+    }
+    std::vector<PackedChar> other(keyed.size());
+    for (std::size_t i = 0; i < width; ++i) {
+        const unsigned shift = 8 * static_cast<unsigned>(8 - width + i);
+        std::array<std::uint32_t, 256>& at = place[i];
+        if (std::find(at.begin(), at.end(), keyed.size()) != at.end()) continue;
+        std::uint32_t sum = 0;
+        for (std::uint32_t& p : at) sum += std::exchange(p, sum);
+        for (const PackedChar& k : keyed) other[at[(k.first >> shift) & 0xFF]++] = k;
+        keyed.swap(other);
+    }
+    assert(std::is_sorted(keyed.begin(), keyed.end()));
+}
+
+}  // namespace
+
+std::vector<std::uint16_t> key_order(const DictionaryImage& image, CharLevel level,
+                                     std::vector<std::uint64_t>* packed) {
     std::vector<std::uint16_t> order;
     order.reserve(static_cast<std::size_t>(level.count));
+    if (packed != nullptr) packed->clear();
     // Characters without a key need no sorting: they come first, in index
     // order, and most dictionaries key a small part of their set. The others
-    // are sorted by a value of their key text; the index breaks ties, so
-    // equal keys keep index order.
-    const auto sort_keyed = [&](auto value_of) {
-        std::vector<std::pair<decltype(value_of(std::string_view())), std::uint16_t>> keyed;
+    // are sorted by their key text; the index breaks ties, so equal keys
+    // keep index order.
+    const std::size_t width = image.header.max_key_len;
+    if (width <= 8) {
+        // Keys of up to 8 bytes are sorted as their packed numbers. That
+        // relies on key bytes never being 0, as a key ends at its first
+        // NUL: the numbers then order as the key texts do, a key before the
+        // longer keys it begins.
+        std::vector<PackedChar> keyed;
+        keyed.reserve(static_cast<std::size_t>(level.count));
         for (int c = level.first; c < level.first + level.count; ++c) {
-            const std::string_view text = slot_key(image, c);
-            if (text.empty()) {
+            const std::size_t at = static_cast<std::size_t>(c) * width;
+            const std::uint64_t number =
+                at + 8 <= image.slots.size() ? packed_slot(&image.slots[at], width) : packed_key(slot_key(image, c));
+            assert(number == packed_key(slot_key(image, c)));
+            if (number == 0) {
                 order.push_back(static_cast<std::uint16_t>(c));
             } else {
-                keyed.emplace_back(value_of(text), static_cast<std::uint16_t>(c));
+                keyed.emplace_back(number, static_cast<std::uint16_t>(c));
             }
         }
-        std::sort(keyed.begin(), keyed.end());
-        for (const auto& key : keyed) order.push_back(key.second);
-    };
-    if (image.header.max_key_len <= 8) {
-        // The code converter builds this order at every start-up, and
-        // numbers sort in about half the time of texts (micro_bench:
-        // BM_LoadDictionary, BM_KeyOrderFullBig5). It relies on key bytes
-        // never being 0, as a key ends at its first NUL: the packed numbers
-        // then order as the key texts do, a key before the longer keys it
-        // begins.
-        sort_keyed([](std::string_view text) {
-            assert(text.size() <= 8 && text.find('\0') == std::string_view::npos);
-            return packed_key(text);
-        });
-    } else {
-        // Wider keys (only a damaged header gives them) are compared as
-        // texts, byte by byte as unsigned bytes.
-        sort_keyed([](std::string_view text) { return text; });
+        sort_packed(keyed, width);
+        for (const PackedChar& key : keyed) order.push_back(key.second);
+        if (packed != nullptr) {
+            packed->reserve(keyed.size());
+            for (const PackedChar& key : keyed) packed->push_back(key.first);
+        }
+        return order;
     }
+    // Wider keys (only a damaged header gives them) are compared as texts,
+    // byte by byte as unsigned bytes.
+    std::vector<std::pair<std::string_view, std::uint16_t>> keyed;
+    for (int c = level.first; c < level.first + level.count; ++c) {
+        const std::string_view text = slot_key(image, c);
+        if (text.empty()) {
+            order.push_back(static_cast<std::uint16_t>(c));
+        } else {
+            keyed.emplace_back(text, static_cast<std::uint16_t>(c));
+        }
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (const auto& key : keyed) order.push_back(key.second);
     return order;
 }
 

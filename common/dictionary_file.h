@@ -4,8 +4,11 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -83,9 +86,33 @@ inline std::uint64_t packed_key(std::string_view key) {
     return n;
 }
 
+// The packed_key of the key text in a slot of width 1..8, read as one
+// number: the slot's bytes from its first NUL on count as zeros. Reads 8
+// bytes at slot, which the caller provides. For the sort at every start of
+// the code converter, where the byte loops of key_text and packed_key took
+// a third of the time.
+inline std::uint64_t packed_slot(const char* slot, std::size_t width) {
+    assert(width >= 1 && width <= 8);
+    std::uint64_t n;
+    std::memcpy(&n, slot, sizeof n);
+    if constexpr (std::endian::native == std::endian::little) n = __builtin_bswap64(n);
+    n &= ~std::uint64_t{0} << (8 * (8 - width));
+    // A bit 7 in each byte that is zero (no carry crosses a byte: each byte
+    // adds at most 0x7F to at most 0x7F), then all bytes from the first.
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+    const std::uint64_t zero = ~(((n & low7) + low7) | n | low7);
+    const int kept = std::countl_zero(zero) / 8;  // 8 when no byte is zero
+    if (kept == 8) return n;
+    return kept == 0 ? 0 : n & ~(~std::uint64_t{0} >> (8 * kept));
+}
+
 // The characters of a level in key order, those that share a key in index
-// order; characters without a key come first.
-std::vector<std::uint16_t> key_order(const DictionaryImage& image, CharLevel level);
+// order; characters without a key come first. With packed, and keys of up
+// to 8 bytes, also the packed_key of each keyed character's key, in the
+// same order (for the characters from the first keyed one on); otherwise
+// packed is left empty.
+std::vector<std::uint16_t> key_order(const DictionaryImage& image, CharLevel level,
+                                     std::vector<std::uint64_t>* packed = nullptr);
 
 // True for a logical byte that the stored form cannot hold: 0x0D is dropped
 // and 0x1A ends the data when the file is read back.

@@ -29,14 +29,18 @@ std::size_t partition_point_branchless(const std::uint64_t* numbers, std::size_t
 
 namespace {
 
-// The packed numbers and byte buckets of an index whose order is set.
+// The packed numbers (unless the order came with them) and byte buckets
+// of an index whose order is set.
 template <class KeyOf>
 void pack_index(KeyIndex& index, KeyOf key_of) {
     while (index.keyed_begin < index.chars.size() && key_of(index.chars[index.keyed_begin]).empty())
         ++index.keyed_begin;
-    index.packed.reserve(index.chars.size() - index.keyed_begin);
-    for (std::size_t e = index.keyed_begin; e < index.chars.size(); ++e)
-        index.packed.push_back(packed_key(key_of(index.chars[e]).substr(0, 8)));
+    if (index.packed.empty()) {
+        index.packed.reserve(index.chars.size() - index.keyed_begin);
+        for (std::size_t e = index.keyed_begin; e < index.chars.size(); ++e)
+            index.packed.push_back(packed_key(key_of(index.chars[e]).substr(0, 8)));
+    }
+    assert(index.packed.size() == index.chars.size() - index.keyed_begin);
     // The searches rely on this: the order is the order of the packed
     // numbers too.
     assert(std::is_sorted(index.packed.begin(), index.packed.end()));
@@ -64,7 +68,7 @@ KeyIndex make_entry_index(const std::vector<std::string_view>& keys) {
 
 KeyIndex make_key_index(const DictionaryImage& image, CharLevel level) {
     KeyIndex index;
-    index.chars = key_order(image, level);
+    index.chars = key_order(image, level, &index.packed);
     pack_index(index, [&](std::uint16_t c) { return slot_key(image, c); });
     return index;
 }

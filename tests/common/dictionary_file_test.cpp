@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
 #include <unistd.h>
 
 #include "common/text_stream.h"
@@ -111,6 +115,39 @@ TEST(DictionaryFile, KeyOrder) {
         ASSERT_EQ(level2.size(), std::size_t(big5_level2_count));
         EXPECT_EQ(level2.back(), 5401) << width;
         EXPECT_EQ(level2.front(), 5402) << width;
+    }
+}
+
+// The same order as a stable sort of the key texts, on random slots of
+// every width: few distinct bytes, so that keys tie and begin one another,
+// bytes 0x01 and 0xFF, bytes behind a NUL, keyed slots up to the last (whose
+// 8 bytes run past the slots' end). The packed numbers come with it.
+TEST(DictionaryFile, KeyOrderMatchesSortedTexts) {
+    std::mt19937 rng(5);
+    const char bytes[] = {'a', 'b', '\x01', '\xFF', '\0'};
+    for (std::size_t width = 1; width <= 10; ++width) {
+        for (int round = 0; round < 4; ++round) {
+            DictionaryImage image;
+            image.header.max_key_len = static_cast<std::uint8_t>(width);
+            image.set = CharSetId::gb2312;
+            image.slots.resize(gb_slot_count * width);
+            for (char& b : image.slots) b = rng() % 3 == 0 ? '\0' : bytes[rng() % std::size(bytes)];
+            std::vector<std::uint16_t> want(gb_slot_count);
+            std::iota(want.begin(), want.end(), 0);
+            std::stable_sort(want.begin(), want.end(), [&](std::uint16_t x, std::uint16_t y) {
+                const std::string_view a = slot_key(image, x), b = slot_key(image, y);
+                return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                                    [](char p, char q) { return std::uint8_t(p) < std::uint8_t(q); });
+            });
+            std::vector<std::uint64_t> packed;
+            EXPECT_EQ(key_order(image, {0, gb_slot_count}, &packed), want) << width;
+            const auto keyed =
+                std::find_if(want.begin(), want.end(), [&](std::uint16_t c) { return !slot_key(image, c).empty(); });
+            std::vector<std::uint64_t> want_packed;
+            for (auto c = keyed; width <= 8 && c != want.end(); ++c)
+                want_packed.push_back(packed_key(slot_key(image, *c)));
+            EXPECT_EQ(packed, want_packed) << width;
+        }
     }
 }
 
