@@ -121,7 +121,7 @@ std::size_t first_nul(TextReader& in) {
 
 }  // namespace
 
-bool next_piece(TextReader& in, LinePiece& piece, std::size_t keep) {
+bool next_piece_slow(TextReader& in, LinePiece& piece, std::size_t keep) {
     if (!in.in_line) keep = 0;
     piece.first = !in.in_line;
     if (in.discarding) {

@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,7 +73,23 @@ struct LinePiece {
 // may be changed in place; a last piece has one writable byte at its end.
 // A piece stays valid until the next call. False at the end of the data,
 // and after a read error (in.error tells which) with nothing delivered.
-bool next_piece(TextReader& in, LinePiece& piece, std::size_t keep = 0);
+bool next_piece_slow(TextReader& in, LinePiece& piece, std::size_t keep);
+
+// The common case inline: a whole line, beginning where the last one ended,
+// that lies before the first NUL of the unread bytes. The text loops take
+// lines of a few dozen bytes, and the call and the cases that the general
+// path weighs were a tenth of their time.
+inline bool next_piece(TextReader& in, LinePiece& piece, std::size_t keep = 0) {
+    if (!in.in_line && !in.discarding && in.pos < in.nul) {
+        char* const start = in.buf.data() + in.pos;
+        if (char* const nl = static_cast<char*>(std::memchr(start, '\n', in.nul - in.pos))) {
+            piece = {start, nl + 1, true, true};
+            in.pos = static_cast<std::size_t>(nl + 1 - in.buf.data());
+            return true;
+        }
+    }
+    return next_piece_slow(in, piece, keep);
+}
 
 struct TextWriter {
     int fd = -1;
