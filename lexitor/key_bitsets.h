@@ -27,7 +27,21 @@ struct KeyBitsets {
     // holds the byte there.
     std::vector<std::int32_t> set_at;
     std::vector<std::uint64_t> bits;  // the sets, one after the other
+    // For each position p < positions - 1: the entries whose key holds two
+    // bytes at p and p + 1, grouped by those two bytes (as one number, the
+    // first byte high) and in entry order within a group. A token with two
+    // fixed bytes side by side after a symbol, as in "??bf", then tests
+    // the few entries of their group instead of ANDing sets over all.
+    struct PairLists {
+        std::vector<std::uint16_t> pairs;   // the pairs that occur, ascending
+        std::vector<std::uint32_t> starts;  // group i is entries[starts[i], starts[i + 1])
+        std::vector<std::uint16_t> entries;
+    };
+    std::vector<PairLists> pair_lists;
+    std::vector<std::uint64_t> packed;  // packed_key of each entry's key, to test a group's entries
 };
+
+inline bool has_bit(const std::uint64_t* set, std::size_t e) { return (set[e / 64] >> (e % 64) & 1) != 0; }
 
 // The sets of the given key texts (entry i's key is keys[i], of at most
 // width bytes), each key's bytes behind its end counting as no byte.
@@ -80,6 +94,46 @@ void for_each_candidate(const KeyBitsets& sets, std::string_view token, std::uin
         return;
     }
     if (begin >= end) return;
+    // The group of the first two fixed bytes side by side, when it holds
+    // fewer entries than the words the sets would be ANDed over: each of
+    // its entries in the range is tested against every set.
+    for (std::size_t p = 0; p + 1 < std::min(token.size(), sets.positions); ++p) {
+        const auto t0 = static_cast<std::uint8_t>(token[p]), t1 = static_cast<std::uint8_t>(token[p + 1]);
+        if (t0 == wildkey || t1 == wildkey) continue;
+        const KeyBitsets::PairLists& lists = sets.pair_lists[p];
+        const auto pair = static_cast<std::uint16_t>(t0 << 8 | t1);
+        const auto at = std::lower_bound(lists.pairs.begin(), lists.pairs.end(), pair);
+        if (at == lists.pairs.end() || *at != pair) return;  // no key holds the pair there
+        const auto i = static_cast<std::size_t>(at - lists.pairs.begin());
+        const std::uint16_t* group = lists.entries.data() + lists.starts[i];
+        const std::uint16_t* const group_end = lists.entries.data() + lists.starts[i + 1];
+        if (static_cast<std::size_t>(group_end - group) > (end - 1) / 64 - begin / 64) break;
+        // An entry matches when its packed key holds the token's fixed
+        // bytes (of the first 8) in their places. The matches are gathered
+        // without a branch on each test, a chunk at a time, and emitted after.
+        std::uint64_t mask = 0, want = 0;
+        for (std::size_t j = 0; j < std::min(token.size(), sets.positions); ++j) {
+            const auto t = static_cast<std::uint8_t>(token[j]);
+            if (t == wildkey) continue;
+            mask |= std::uint64_t{0xFF} << (56 - 8 * j);
+            want |= std::uint64_t{t} << (56 - 8 * j);
+        }
+        const std::uint64_t* const packed = sets.packed.data();
+        std::uint16_t found[64];
+        std::size_t n = 0;
+        for (group = std::lower_bound(group, group_end, begin); group < group_end && *group < end; ++group) {
+            found[n] = *group;
+            n += (packed[*group] & mask) == want;
+            if (n == std::size(found) || group + 1 == group_end) {
+                for (std::size_t j = 0; j < n; ++j)
+                    if (!emit(found[j])) return;
+                n = 0;
+            }
+        }
+        for (std::size_t j = 0; j < n; ++j)
+            if (!emit(found[j])) return;
+        return;
+    }
     switch (fixed_count) {
     case 1: return emit_common_bits<1>(fixed, fixed_count, begin, end, emit);
     case 2: return emit_common_bits<2>(fixed, fixed_count, begin, end, emit);
