@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // For each of the first positions of a key and each byte value, the set of
 // entries (of a key index, or the preview records) whose key holds that
-// byte there, as a bitset. A wildcard token is answered by ANDing the sets
-// of its fixed bytes a word at a time, and a leading wildkey symbol costs
+// byte there, as a bitset, and the entries grouped by the two bytes at each
+// position. A wildcard token is answered by testing the group of two of its
+// fixed bytes side by side when that group is small, else by ANDing the
+// sets of its fixed bytes a word at a time; a leading wildkey symbol costs
 // no walk over every key.
 #pragma once
 
@@ -30,8 +32,8 @@ struct KeyBitsets {
     // For each position p < positions - 1: the entries whose key holds two
     // bytes at p and p + 1, grouped by those two bytes (as one number, the
     // first byte high) and in entry order within a group. A token with two
-    // fixed bytes side by side after a symbol, as in "??bf", then tests
-    // the few entries of their group instead of ANDing sets over all.
+    // fixed bytes side by side, as in "??bf", then tests the few entries
+    // of their group instead of ANDing sets over all.
     struct PairLists {
         std::vector<std::uint16_t> pairs;   // the pairs that occur, ascending
         std::vector<std::uint32_t> starts;  // group i is entries[starts[i], starts[i + 1])
@@ -40,8 +42,6 @@ struct KeyBitsets {
     std::vector<PairLists> pair_lists;
     std::vector<std::uint64_t> packed;  // packed_key of each entry's key, to test a group's entries
 };
-
-inline bool has_bit(const std::uint64_t* set, std::size_t e) { return (set[e / 64] >> (e % 64) & 1) != 0; }
 
 // The sets of the given key texts (entry i's key is keys[i], of at most
 // width bytes), each key's bytes behind its end counting as no byte.
@@ -96,7 +96,7 @@ void for_each_candidate(const KeyBitsets& sets, std::string_view token, std::uin
     if (begin >= end) return;
     // The group of the first two fixed bytes side by side, when it holds
     // fewer entries than the words the sets would be ANDed over: each of
-    // its entries in the range is tested against every set.
+    // its entries in the range is tested against the token.
     for (std::size_t p = 0; p + 1 < std::min(token.size(), sets.positions); ++p) {
         const auto t0 = static_cast<std::uint8_t>(token[p]), t1 = static_cast<std::uint8_t>(token[p + 1]);
         if (t0 == wildkey || t1 == wildkey) continue;
@@ -124,7 +124,7 @@ void for_each_candidate(const KeyBitsets& sets, std::string_view token, std::uin
         for (group = std::lower_bound(group, group_end, begin); group < group_end && *group < end; ++group) {
             found[n] = *group;
             n += (packed[*group] & mask) == want;
-            if (n == std::size(found) || group + 1 == group_end) {
+            if (n == std::size(found)) {
                 for (std::size_t j = 0; j < n; ++j)
                     if (!emit(found[j])) return;
                 n = 0;
