@@ -102,14 +102,15 @@ template <Mode in_mode>
 // line end, and its length is all that is kept of it.
 // The input's set is fixed at compile time too, so that the pair's index
 // is found without asking which set, and which Big5 order, it is.
-// So is whether the entries have one length: the loop then moves on by it,
-// from a register, else by the entry's length from the small table.
-template <Mode in_mode, bool hz, CharSetId set_id, bool uniform_entries>
+// So are whether the entries have one length (the loop then moves on by it,
+// from a register, else by the entry's length from the small table) and
+// their stride, which then costs no register and no multiplication.
+template <Mode in_mode, bool hz, CharSetId set_id, bool uniform_entries, std::size_t stride>
 [[gnu::noinline]] void fast_text_in_place(LexitorContext& ctx, LineCursor& held) {
     LineCursor cursor = held;
     OutputLine& line = ctx.line;
     const char* const entries = line.entries.data();
-    const std::size_t stride = line.stride;
+    assert(line.stride == stride);
     const std::size_t uniform = line.uniform_length;
     assert(uniform_entries == (uniform != 0));
     const std::uint8_t* const lengths = line.lengths.data();
@@ -159,10 +160,17 @@ template <Mode in_mode, bool hz, CharSetId set_id, bool uniform_entries>
 
 template <Mode in_mode, bool hz, CharSetId set_id>
 void text_in_place(LexitorContext& ctx, LineCursor& cursor) {
+    const bool eight = ctx.line.stride == 8;
     if (ctx.line.uniform_length != 0) {
-        fast_text_in_place<in_mode, hz, set_id, true>(ctx, cursor);
+        if (eight) {
+            fast_text_in_place<in_mode, hz, set_id, true, 8>(ctx, cursor);
+        } else {
+            fast_text_in_place<in_mode, hz, set_id, true, 16>(ctx, cursor);
+        }
+    } else if (eight) {
+        fast_text_in_place<in_mode, hz, set_id, false, 8>(ctx, cursor);
     } else {
-        fast_text_in_place<in_mode, hz, set_id, false>(ctx, cursor);
+        fast_text_in_place<in_mode, hz, set_id, false, 16>(ctx, cursor);
     }
 }
 
