@@ -175,13 +175,12 @@ void scan_wildkey_case(benchmark::State& state, const Dictionary& d, const char*
 }
 
 void BM_ScanWildkey(benchmark::State& state) {
+    static const char* const tokens[] = {"kq?", "??bf", "y?b?", "?o?f", "???f"};
     static const Dictionary d = [] {
         Dictionary s = sample_dictionary();
-        build_wildkey_sets(s);
-        build_preview_sets(s);
+        for (const char* token : tokens) prepare_wildkey_token(s, token);
         return s;
     }();
-    static const char* const tokens[] = {"kq?", "??bf", "y?b?", "?o?f", "???f"};
     scan_wildkey_case(state, d, tokens[state.range(1)]);
 }
 BENCHMARK(BM_ScanWildkey)->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}});
@@ -195,8 +194,8 @@ void BM_EqualKeys(benchmark::State& state) {
         s.image.set = CharSetId::gb2312;
         s.image.slots.assign(gb_slot_count * 8, 'k');
         build_key_index(s);
-        build_wildkey_sets(s);
-        build_preview_sets(s);
+        prepare_wildkey_token(s, "?kkkkkkk");
+        prepare_wildkey_token(s, "????????");
         return s;
     }();
     CandidateList list;
@@ -231,8 +230,7 @@ void BM_ScanPreview(benchmark::State& state) {
             rec[4] = char(b.lead);
             rec[5] = char(b.trail);
         }
-        build_wildkey_sets(s);
-        build_preview_sets(s);
+        for (const char* token : {"yobf", "y?bf", "a"}) prepare_preview_token(s, token);
         return s;
     }();
     CandidateList list;

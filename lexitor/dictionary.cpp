@@ -5,6 +5,7 @@
 #include "common/search_path.h"
 #include "common/text_stream.h"
 #include "lexitor/lexitor.h"
+#include "lexitor/lookups.h"
 
 namespace glyphora::lexitor {
 
@@ -50,6 +51,19 @@ void build_preview_sets(Dictionary& dict) {
         keys.push_back(key_text(preview_record(dict.image, r), width));
     dict.preview_sets = make_key_bitsets(keys, width);
     dict.preview_index = make_entry_index(keys);
+}
+
+void prepare_wildkey_token(Dictionary& dict, std::string_view token) {
+    const std::uint8_t wildkey = dict.image.header.wildkey;
+    if (!wildkey_sets_needed(token, wildkey)) return;
+    if (dict.wildkey_sets[0].width == 0) build_wildkey_sets(dict);
+    for (int level = 0; level < dict.set->level_count; ++level)
+        make_pair_list(dict.wildkey_sets[level], token, wildkey);
+}
+
+void prepare_preview_token(Dictionary& dict, std::string_view token) {
+    if (dict.preview_sets.width == 0) build_preview_sets(dict);
+    make_pair_list(dict.preview_sets, token, dict.image.header.wildkey);
 }
 
 }  // namespace glyphora::lexitor

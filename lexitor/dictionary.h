@@ -51,4 +51,10 @@ void build_key_index(Dictionary& dict);
 void build_wildkey_sets(Dictionary& dict);
 void build_preview_sets(Dictionary& dict);
 
+// Builds what a wildcard token, or a preview token (without its marker),
+// is answered by fastest and is not built yet: the bitsets, when the token
+// needs them, and the pair list of its pair.
+void prepare_wildkey_token(Dictionary& dict, std::string_view token);
+void prepare_preview_token(Dictionary& dict, std::string_view token);
+
 }  // namespace glyphora::lexitor

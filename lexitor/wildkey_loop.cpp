@@ -13,13 +13,11 @@ void wildkey_loop(LexitorContext& ctx, TextReader& in) {
             // the marker is neither matched nor echoed.
             if (!token.empty() && (token[0] == '\x1B' || token[0] == '\x05')) {
                 token.remove_prefix(1);
-                if (ctx.input.preview_sets.width == 0) build_preview_sets(ctx.input);
+                prepare_preview_token(ctx.input, token);
                 scan_preview(ctx.input, token, ctx.scanned);
             } else {
-                // The bitsets are built for the first token that asks for
-                // them.
-                if (ctx.input.wildkey_sets[0].width == 0 && wildkey_sets_needed(token, ctx.input.image.header.wildkey))
-                    build_wildkey_sets(ctx.input);
+                // What answers a token is built for the first that asks.
+                prepare_wildkey_token(ctx.input, token);
                 scan_wildkey(ctx.input, token, ctx.scanned);
             }
             if (ctx.scanned.count == 0) continue;

@@ -71,7 +71,7 @@ TEST(Lookups, FastLookupsMatchPlainWalks) {
         const std::size_t width = 1 + round % 10;
         const std::uint8_t wildkey = round % 4 == 3 ? 0 : (round % 2 ? '?' : '*');
         const bool all_equal = round % 10 == 7;
-        const Dictionary d = random_dictionary(rng, base, width, wildkey, all_equal);
+        Dictionary d = random_dictionary(rng, base, width, wildkey, all_equal);
         // As lexitor has it before the first token that needs the bitsets.
         Dictionary without_sets = d;
         without_sets.wildkey_sets[0] = without_sets.wildkey_sets[1] = {};
@@ -86,10 +86,15 @@ TEST(Lookups, FastLookupsMatchPlainWalks) {
             lookup_key_walk(d, token, walk);
             expect_same(fast, walk, "lookup_key " + what);
             found[0] += walk.count > 0;
+            // The bitsets alone, then with the pair list that the token asks
+            // for made.
             scan_wildkey(d, token, fast);
             scan_wildkey_walk(d, token, walk);
             expect_same(fast, walk, "scan_wildkey " + what);
             found[1] += walk.count > 0;
+            prepare_wildkey_token(d, token);
+            scan_wildkey(d, token, fast);
+            expect_same(fast, walk, "scan_wildkey with pair lists " + what);
             if (!wildkey_sets_needed(token, wildkey)) {
                 scan_wildkey(without_sets, token, fast);
                 expect_same(fast, walk, "scan_wildkey without bitsets " + what);
@@ -98,6 +103,9 @@ TEST(Lookups, FastLookupsMatchPlainWalks) {
             scan_preview_walk(d, token, walk);
             expect_same(fast, walk, "scan_preview " + what);
             found[2] += walk.count > 0;
+            prepare_preview_token(d, token);
+            scan_preview(d, token, fast);
+            expect_same(fast, walk, "scan_preview with pair lists " + what);
         }
     }
     // Each lookup found something often enough for the comparison to mean
