@@ -58,12 +58,12 @@ void prepare_wildkey_token(Dictionary& dict, std::string_view token) {
     if (!wildkey_sets_needed(token, wildkey)) return;
     if (dict.wildkey_sets[0].width == 0) build_wildkey_sets(dict);
     for (int level = 0; level < dict.set->level_count; ++level)
-        make_pair_list(dict.wildkey_sets[level], token, wildkey);
+        make_pair_list(dict.wildkey_sets[level].pairs, token, wildkey);
 }
 
 void prepare_preview_token(Dictionary& dict, std::string_view token) {
     if (dict.preview_sets.width == 0) build_preview_sets(dict);
-    make_pair_list(dict.preview_sets, token, dict.image.header.wildkey);
+    make_pair_list(dict.preview_sets.pairs, token, dict.image.header.wildkey);
 }
 
 }  // namespace glyphora::lexitor
