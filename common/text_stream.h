@@ -83,6 +83,7 @@ inline bool next_piece(TextReader& in, LinePiece& piece, std::size_t keep = 0) {
     if (!in.in_line && !in.discarding && in.pos < in.nul) {
         char* const start = in.buf.data() + in.pos;
         if (char* const nl = static_cast<char*>(std::memchr(start, '\n', in.nul - in.pos))) {
+            assert(std::memchr(start, '\0', static_cast<std::size_t>(nl - start)) == nullptr);
             piece = {start, nl + 1, true, true};
             in.pos = static_cast<std::size_t>(nl + 1 - in.buf.data());
             return true;

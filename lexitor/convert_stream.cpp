@@ -120,6 +120,7 @@ template <Mode in_mode, bool hz, CharSetId set_id, bool uniform_entries, std::si
                                    : set_id == CharSetId::big5_eten ? big5_eten_set
                                                                     : big5_hk_set;
     assert(ctx.input.set->id == set_id);
+    assert(empty_entry == static_cast<std::size_t>(set.slot_count) && lengths[empty_entry] == 0);
     LineInWriter w(line);
     std::string_view token;
     // The scanner is chosen at compile time: the HZ scanner, not inlined,
