@@ -160,15 +160,15 @@ void BM_LookupKey(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupKey)->Arg(0)->Arg(1);
 
-void scan_wildkey_case(benchmark::State& state, const Dictionary& d, const char* token) {
+using Scan = void (*)(const Dictionary&, std::string_view, CandidateList&);
+
+// One scan, the fast one or (range 0 not 0) the walk it is tested against.
+void scan_case(benchmark::State& state, const Dictionary& d, const char* token, Scan fast, Scan walk_scan) {
     CandidateList list;
     const bool walk = state.range(0) != 0;
+    const Scan scan = walk ? walk_scan : fast;
     for (auto _ : state) {
-        if (walk) {
-            scan_wildkey_walk(d, token, list);
-        } else {
-            scan_wildkey(d, token, list);
-        }
+        scan(d, token, list);
         benchmark::DoNotOptimize(list.count);
     }
     state.SetLabel(std::string(token) + (walk ? ", walk" : ", bitsets") + ", " + std::to_string(list.count) + " found");
@@ -181,7 +181,7 @@ void BM_ScanWildkey(benchmark::State& state) {
         for (const char* token : tokens) prepare_wildkey_token(s, token);
         return s;
     }();
-    scan_wildkey_case(state, d, tokens[state.range(1)]);
+    scan_case(state, d, tokens[state.range(1)], scan_wildkey, scan_wildkey_walk);
 }
 BENCHMARK(BM_ScanWildkey)->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}});
 
@@ -218,6 +218,7 @@ BENCHMARK(BM_EqualKeys)->ArgsProduct({{0, 1, 2}, {0, 1}});
 // Preview lookups among 10,000 records (keys as the slots' keys), against
 // the exact lookup of BM_LookupKey.
 void BM_ScanPreview(benchmark::State& state) {
+    static const char* const tokens[] = {"yobf", "y?bf", "a"};
     static const Dictionary d = [] {
         Dictionary s = sample_dictionary();
         const std::size_t records = 10000;
@@ -230,22 +231,10 @@ void BM_ScanPreview(benchmark::State& state) {
             rec[4] = char(b.lead);
             rec[5] = char(b.trail);
         }
-        for (const char* token : {"yobf", "y?bf", "a"}) prepare_preview_token(s, token);
+        for (const char* token : tokens) prepare_preview_token(s, token);
         return s;
     }();
-    CandidateList list;
-    const bool walk = state.range(0) != 0;
-    static const char* const tokens[] = {"yobf", "y?bf", "a"};
-    const char* token = tokens[state.range(1)];
-    for (auto _ : state) {
-        if (walk) {
-            scan_preview_walk(d, token, list);
-        } else {
-            scan_preview(d, token, list);
-        }
-        benchmark::DoNotOptimize(list.count);
-    }
-    state.SetLabel(std::string(token) + (walk ? ", walk" : ", bitsets") + ", " + std::to_string(list.count) + " found");
+    scan_case(state, d, tokens[state.range(1)], scan_preview, scan_preview_walk);
 }
 BENCHMARK(BM_ScanPreview)->ArgsProduct({{0, 1}, {0, 1, 2}});
 

@@ -205,21 +205,17 @@ void write_all(TextWriter& out, const char* data, std::size_t n) {
     }
 }
 
-}  // namespace
-
-void drain_buffered(TextWriter& out) {
+void drain(TextWriter& out) {
     assert(out.pending <= out.len);
     write_all(out, out.buf.data(), out.len - out.pending);
     std::memmove(out.buf.data(), out.buf.data() + out.len - out.pending, out.pending);
     out.len = out.pending;
 }
 
-namespace {
-
 // Room for at least one byte more than needed, so a 0x0D 0x0A pair always fits.
 void append_raw(TextWriter& out, const char* data, std::size_t n) {
     while (n > 0) {
-        if (out.len + 1 >= out.buf.size()) drain_buffered(out);
+        if (out.len + 1 >= out.buf.size()) drain(out);
         const std::size_t take = std::min(n, out.buf.size() - out.len - 1);
         std::memcpy(out.buf.data() + out.len, data, take);
         out.len += take;
@@ -241,28 +237,34 @@ void write_text(TextWriter& out, const void* data, std::size_t n) {
             break;
         }
         append_raw(out, p, nl - p);
-        if (out.len + 2 > out.buf.size()) drain_buffered(out);
+        if (out.len + 2 > out.buf.size()) drain(out);
         out.buf[out.len++] = '\r';
         out.buf[out.len++] = '\n';
         p = nl + 1;
     }
-    if (out.len >= stream_block_size) drain_buffered(out);
+    if (out.len >= stream_block_size) drain(out);
 }
 
 void write_raw(TextWriter& out, const void* data, std::size_t n) {
     if (out.error != 0) return;
     append_raw(out, static_cast<const char*>(data), n);
-    if (out.len >= stream_block_size) drain_buffered(out);
+    if (out.len >= stream_block_size) drain(out);
 }
 
 char* raw_space(TextWriter& out, std::size_t n) {
     if (n > stream_block_size) return nullptr;
     // Drained at a block, as write_text and write_raw do, so that no more of
     // the buffer is used (and no more memory touched) than a block and n.
-    if (out.len >= stream_block_size || out.len + n > out.buf.size()) drain_buffered(out);
+    if (out.len >= stream_block_size || out.len + n > out.buf.size()) drain(out);
     char* space = out.buf.data() + out.len;
     out.len += n;
     return space;
+}
+
+char* free_space(TextWriter& out) {
+    if (out.len >= stream_block_size) drain(out);
+    assert(out.buf.size() - out.len > stream_block_size);
+    return out.buf.data() + out.len;
 }
 
 void drop_pending(TextWriter& out) {
@@ -272,7 +274,7 @@ void drop_pending(TextWriter& out) {
 
 bool flush(TextWriter& out) {
     out.pending = 0;
-    if (out.error == 0) drain_buffered(out);
+    if (out.error == 0) drain(out);
     out.len = 0;
     return out.error == 0;
 }

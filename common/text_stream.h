@@ -121,19 +121,12 @@ inline void write_lf_text(TextWriter& out, const std::string& s) { write_raw(out
 // buffer (more than a block); the caller then writes with write_raw.
 char* raw_space(TextWriter& out, std::size_t n);
 
-// Writes what is buffered but the pending bytes, which move to the front.
-void drain_buffered(TextWriter& out);
-
 // For loops that fill the output in place: the first free byte of the
 // buffer, after writing what is buffered once a block or more is. More
 // than a block of room follows it; the caller sets out.len past what it
 // wrote, holding no 0x0A but in CR LF, and asks again before it has written
 // a block.
-inline char* free_space(TextWriter& out) {
-    if (out.len >= stream_block_size) drain_buffered(out);
-    assert(out.buf.size() - out.len > stream_block_size);
-    return out.buf.data() + out.len;
-}
+char* free_space(TextWriter& out);
 
 // Drops the pending bytes of a line left unfinished.
 void drop_pending(TextWriter& out);

@@ -86,26 +86,25 @@ TEST(Lookups, FastLookupsMatchPlainWalks) {
             lookup_key_walk(d, token, walk);
             expect_same(fast, walk, "lookup_key " + what);
             found[0] += walk.count > 0;
-            // The bitsets alone, then with the pair list that the token asks
-            // for made.
-            scan_wildkey(d, token, fast);
-            scan_wildkey_walk(d, token, walk);
-            expect_same(fast, walk, "scan_wildkey " + what);
-            found[1] += walk.count > 0;
-            prepare_wildkey_token(d, token);
-            scan_wildkey(d, token, fast);
-            expect_same(fast, walk, "scan_wildkey with pair lists " + what);
+            // Each scan with the bitsets alone, then with the pair list that
+            // the token asks for made.
+            using Scan = void (*)(const Dictionary&, std::string_view, CandidateList&);
+            using Prepare = void (*)(Dictionary&, std::string_view);
+            const auto check_scan = [&](const char* name, Scan scan, Scan scan_walk, Prepare prepare, int& hits) {
+                scan(d, token, fast);
+                scan_walk(d, token, walk);
+                expect_same(fast, walk, name + (" " + what));
+                hits += walk.count > 0;
+                prepare(d, token);
+                scan(d, token, fast);
+                expect_same(fast, walk, name + (" with pair lists " + what));
+            };
+            check_scan("scan_wildkey", scan_wildkey, scan_wildkey_walk, prepare_wildkey_token, found[1]);
             if (!wildkey_sets_needed(token, wildkey)) {
                 scan_wildkey(without_sets, token, fast);
                 expect_same(fast, walk, "scan_wildkey without bitsets " + what);
             }
-            scan_preview(d, token, fast);
-            scan_preview_walk(d, token, walk);
-            expect_same(fast, walk, "scan_preview " + what);
-            found[2] += walk.count > 0;
-            prepare_preview_token(d, token);
-            scan_preview(d, token, fast);
-            expect_same(fast, walk, "scan_preview with pair lists " + what);
+            check_scan("scan_preview", scan_preview, scan_preview_walk, prepare_preview_token, found[2]);
         }
     }
     // Each lookup found something often enough for the comparison to mean
