@@ -122,23 +122,24 @@ BENCHMARK(BM_NextToken)
     ->Args({int(Mode::big5), 0})
     ->Args({int(Mode::quwei), 0});
 
-void BM_PutCandidate(benchmark::State& state) {
+void BM_PutCandidates(benchmark::State& state) {
     const int fd = ::open("/dev/null", O_WRONLY);
     TextWriter out = make_writer(fd);
     OutputLine line;
     prepare_output_line(
         line, out, gb2312_set, false, [](const void*, CharIndex) { return std::string_view("1601", 4); }, nullptr,
         true);
-    const char digits[] = "1601";
+    line.buf.resize(256);
+    CharIndex candidates[1000];
+    for (int i = 0; i < 1000; ++i) candidates[i] = static_cast<CharIndex>(i);
     for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i)
-            put_candidate(line, 0, Mode::gb, Mode::quwei, "", static_cast<CharIndex>(i), {digits, 4});
+        for (int i = 0; i < 1000; i += 200) put_candidates(line, "", candidates + i, 200);
         end_line(line);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 1000);
     ::close(fd);
 }
-BENCHMARK(BM_PutCandidate);
+BENCHMARK(BM_PutCandidates);
 
 // The lookups, each fast one (Arg 0) beside the plain walk that gives the
 // same answer (Arg 1). "yobf" is the key of one character; the wildcard

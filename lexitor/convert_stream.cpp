@@ -34,74 +34,13 @@ void end_piece(LexitorContext& ctx, const LineCursor& cursor) {
 
 namespace {
 
-// The one character of a GB, HZ, Big5 or QuWei token, or -1 for none.
-template <Mode in_mode>
-int token_character(const CharSet& set, bool hz_text, std::string_view token) {
-    const auto lead = static_cast<std::uint8_t>(token[0]);
-    const auto trail = static_cast<std::uint8_t>(token[1]);
-    int c;
-    if constexpr (in_mode == Mode::quwei) {
-        c = qw_index(token.data());
-    } else if constexpr (in_mode == Mode::gb) {
-        if (!hz_text) return character_of(gb2312_set, lead, trail);
-        c = hz_gb_index(lead, trail);
-    } else {
-        return character_of(set, lead, trail);
-    }
-    return c >= 0 && c < gb2312_set.slot_count ? c : -1;
-}
-
-}  // namespace
-
-namespace {
-
-// The loop for one input mode, fixed at compile time so that the token
-// scanner and the candidate rule are chosen once, not per token.
-// The entries of one line of GB, Big5 or QuWei input when the prepared
-// entries are whole: what put_candidate appends, with the scan state, the
-// cursor and the end of the output line held in locals (registers) rather
-// than in the context, which every byte stored could alias.
-template <Mode in_mode>
-[[gnu::noinline]] void fast_text_line(LexitorContext& ctx, LineCursor& held) {
-    LineCursor cursor = held;
-    OutputLine& line = ctx.line;
-    char* const base = line.buf.data();
-    const char* const entries = line.entries.data();
-    const std::size_t stride = line.stride;
-    const std::size_t uniform = line.uniform_length;
-    ScanState scan = ctx.scan;
-    const CharSet set = *ctx.input.set;
-    char* p = base + line.len;
-    std::string_view token;
-    while (cursor.pos < cursor.end && next_token(scan, cursor, in_mode, token)) {
-        const int c = token_character<in_mode>(set, scan.hz_text, token);
-        if (c < 0) continue;
-        // The line is written once it holds output_line_limit bytes, so the
-        // echo and the fixed-size copy fit in the buffer (see OutputLine).
-        assert(static_cast<std::size_t>(p - base) + 4 + max_entry_stride <= line.buf.size());
-        if constexpr (in_mode == Mode::quwei) {
-            std::memcpy(p, token.data(), 4);  // the echo
-            p += 4;
-        }
-        const char* entry = entries + static_cast<std::size_t>(c) * stride;
-        std::memcpy(p, entry, max_entry_stride);
-        p += uniform != 0 ? uniform : line.lengths[static_cast<std::size_t>(c)];
-        if (p - base >= static_cast<std::ptrdiff_t>(output_line_limit)) {
-            line.len = static_cast<std::size_t>(p - base);
-            write_line(line);
-            p = base;
-        }
-    }
-    ctx.scan = scan;
-    line.len = static_cast<std::size_t>(p - base);
-    held = cursor;
-}
-
-// The same when lines are clean, written straight into the writer's buffer
-// rather than built apart and copied: a line is the bytes since the last
-// line end, and its length is all that is kept of it.
-// The input's set is fixed at compile time too, so that the pair's index
-// is found without asking which set, and which Big5 order, it is.
+// The text loop, for lines that are clean and entries that are whole,
+// written straight into the writer's buffer rather than built apart and
+// copied: a line is the bytes since the last line end, and its length is
+// all that is kept of it. The text set is the input dictionary's (its
+// range test is then the set's own), and it is fixed at compile time, so
+// that the pair's index is found without asking which set, and which Big5
+// order, it is.
 // So are whether the entries have one length (the loop then moves on by it,
 // from a register, else by the entry's length from the small table) and
 // their stride, which then costs no register and no multiplication.
@@ -119,7 +58,7 @@ template <Mode in_mode, bool hz, CharSetId set_id, bool uniform_entries, std::si
     constexpr const CharSet& set = set_id == CharSetId::gb2312      ? gb2312_set
                                    : set_id == CharSetId::big5_eten ? big5_eten_set
                                                                     : big5_hk_set;
-    assert(ctx.input.set->id == set_id);
+    assert(ctx.text_set->id == set_id && ctx.input.set->slot_count == set.slot_count);
     assert(empty_entry == static_cast<std::size_t>(set.slot_count) && lengths[empty_entry] == 0);
     LineInWriter w(line);
     std::string_view token;
@@ -131,7 +70,7 @@ template <Mode in_mode, bool hz, CharSetId set_id, bool uniform_entries, std::si
         return next_pair(cursor, token);
     };
     while (cursor.pos < cursor.end && next()) {
-        const int c = token_character<in_mode>(set, hz, token);
+        const int c = text_character < in_mode == Mode::quwei ? Mode::quwei : Mode::gb, hz > (set, token);
         const bool named = c >= 0;
         if constexpr (in_mode == Mode::quwei) {
             if (!named) continue;
@@ -169,7 +108,9 @@ void text_in_place(LexitorContext& ctx, LineCursor& cursor) {
             fast_text_in_place<in_mode, hz, set_id, true, 16>(ctx, cursor);
         }
     } else if (eight) {
-        fast_text_in_place<in_mode, hz, set_id, false, 8>(ctx, cursor);
+        // HZ entries of stride 8 are a frame and a space alone, all of one
+        // length; convert_stream leaves any others to the plain loop.
+        if constexpr (!hz) fast_text_in_place<in_mode, hz, set_id, false, 8>(ctx, cursor);
     } else {
         fast_text_in_place<in_mode, hz, set_id, false, 16>(ctx, cursor);
     }
@@ -178,7 +119,7 @@ void text_in_place(LexitorContext& ctx, LineCursor& cursor) {
 template <Mode in_mode>
 void text_in_place(LexitorContext& ctx, LineCursor& cursor) {
     if constexpr (in_mode == Mode::big5) {
-        if (ctx.input.set->id == CharSetId::big5_hk) {
+        if (ctx.text_set->id == CharSetId::big5_hk) {
             text_in_place<in_mode, false, CharSetId::big5_hk>(ctx, cursor);
         } else {
             text_in_place<in_mode, false, CharSetId::big5_eten>(ctx, cursor);
@@ -220,52 +161,14 @@ void text_in_place(LexitorContext& ctx, LineCursor& cursor) {
 
 template <Mode in_mode>
 void convert_lines(LexitorContext& ctx, TextReader& in) {
-    const Mode out_mode = *ctx.options.out_mode;
-    const int last = ctx.input.set->slot_count - 1;
-    const Dictionary& output = output_side(ctx);
-    LineCursor cursor{nullptr, nullptr, true};
-    std::string_view token;
-    // Input with whole entries takes the path of fast_text_line or
-    // fast_key_line; their lines never exceed 67 + 20 bytes and an echo
-    // before they are written.
-    const bool fast = ctx.line.entries_whole;
-    const bool in_place = fast && ctx.line.clean;
     if (in_mode == Mode::dictionary) ctx.runs = make_run_entries(ctx.input, ctx.line);
     if (ctx.line.buf.size() < 256) ctx.line.buf.resize(256);
+    LineCursor cursor{nullptr, nullptr, true};
     while (next_input(ctx, in, cursor)) {
-        if (fast) {
-            if constexpr (in_mode == Mode::dictionary) {
-                fast_key_line(ctx, cursor);
-            } else if (in_place) {
-                text_in_place<in_mode>(ctx, cursor);
-            } else {
-                fast_text_line<in_mode>(ctx, cursor);
-            }
-            end_piece(ctx, cursor);
-            continue;
-        }
-        while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, in_mode, token)) {
-            if constexpr (in_mode != Mode::dictionary) {
-                // One candidate, kept in a register rather than in a list.
-                const int c = token_character<in_mode>(*ctx.input.set, ctx.scan.hz_text, token);
-                if (c < 0) continue;
-                // Entries are whole unless a dictionary key is too long for
-                // them; QuWei digits always fit.
-                std::string_view code;
-                if (!ctx.line.entries_whole && out_mode == Mode::dictionary)
-                    code = key_of(output, static_cast<CharIndex>(c));
-                put_candidate(ctx.line, 0, in_mode, out_mode, token, static_cast<CharIndex>(c), code);
-                continue;
-            }
-            lookup_key(ctx.input, token, ctx.exact);
-            const CandidateList& list = ctx.exact;
-            if (list.entries[0] < 0 || list.entries[0] > last) continue;
-            for (int i = 0; i < list.count; ++i) {
-                const CharIndex c = list.entries[i];
-                std::string_view code;
-                if (!ctx.line.entries_whole && out_mode == Mode::dictionary) code = key_of(output, c);
-                put_candidate(ctx.line, i, in_mode, out_mode, token, c, code);
-            }
+        if constexpr (in_mode == Mode::dictionary) {
+            fast_key_line(ctx, cursor);
+        } else {
+            text_in_place<in_mode>(ctx, cursor);
         }
         end_piece(ctx, cursor);
     }
@@ -274,7 +177,17 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
 }  // namespace
 
 void convert_stream(LexitorContext& ctx, TextReader& in) {
-    switch (*ctx.options.in_mode) {
+    const Mode in_mode = *ctx.options.in_mode;
+    // The fast loops take whole entries; the text loop also needs clean
+    // lines, and text read in the input dictionary's own set, whose slots
+    // are the entries'. The plain loop serves everything else.
+    const bool hz_in = in_mode == Mode::gb && ctx.scan.hz_text;
+    const bool text_fast = ctx.line.clean && ctx.text_set->slot_count == ctx.input.set->slot_count &&
+                           !(hz_in && ctx.line.stride == 8 && ctx.line.uniform_length == 0);
+    if (ctx.loops == Loops::plain || !ctx.line.entries_whole || (in_mode != Mode::dictionary && !text_fast)) {
+        return plain_loop(ctx, in, ctx.loops == Loops::plain);
+    }
+    switch (in_mode) {
     case Mode::dictionary: return convert_lines<Mode::dictionary>(ctx, in);
     case Mode::gb: return convert_lines<Mode::gb>(ctx, in);
     case Mode::big5: return convert_lines<Mode::big5>(ctx, in);

@@ -9,8 +9,13 @@
 
 namespace glyphora::lexitor {
 
+const CharSet& mode_char_set(Mode mode, Big5Layout big5_layout) {
+    if (mode != Mode::big5) return gb2312_set;
+    return big5_layout == Big5Layout::hk ? big5_hk_set : big5_eten_set;
+}
+
 void set_mode_base(Dictionary& dict, Mode mode, Big5Layout big5_layout) {
-    dict.set = &char_set(mode == Mode::big5 ? *char_set_of_base(2, big5_layout) : CharSetId::gb2312);
+    dict.set = &mode_char_set(mode, big5_layout);
 }
 
 std::string load_dictionary(Dictionary& dict, const std::string& name, const char* const* envp,

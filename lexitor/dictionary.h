@@ -40,7 +40,9 @@ inline const char* slot_of(const Dictionary& dict, int index) {
 // that ends before its sizes are met (empty when it is whole).
 std::string load_dictionary(Dictionary& dict, const std::string& name, const char* const* envp, Big5Layout big5_layout);
 
-// The set a side without a dictionary file gets from its mode.
+// The set a mode reads and writes text in: Big5 in the given order for b,
+// GB 2312 for every other mode. A side without a dictionary file has it.
+const CharSet& mode_char_set(Mode mode, Big5Layout big5_layout);
 void set_mode_base(Dictionary& dict, Mode mode, Big5Layout big5_layout);
 
 // Builds the key index of every level.

@@ -31,13 +31,20 @@ void load_side(Dictionary& dict, Mode mode, const std::optional<std::string>& na
 // The code texts of the output sides, for the prepared entries.
 std::string_view key_code(const void* dict, CharIndex c) { return key_of(*static_cast<const Dictionary*>(dict), c); }
 std::string_view no_code(const void*, CharIndex) { return {}; }
+// QuWei digits, area and position each as two digits or more: the index of
+// a Big5 character (a Big5 dictionary named on the output side) has areas
+// of three.
 std::string_view quwei_code(const void*, CharIndex c) {
-    static const std::vector<QwDigits> digits = [] {
-        std::vector<QwDigits> all;
-        for (int i = 0; i < gb2312_set.slot_count; ++i) all.push_back(qw_digits(static_cast<CharIndex>(i)));
+    static const std::vector<std::string> digits = [] {
+        std::vector<std::string> all;
+        for (int i = 0; i < big5_slot_count; ++i) {
+            const QwDigits d = qw_digits(static_cast<CharIndex>(i % gb2312_set.slot_count));
+            const int area = i / 94 + 16;
+            all.push_back(area < 100 ? std::string(d.d, 4) : std::to_string(area) + std::string(d.d + 2, 2));
+        }
         return all;
     }();
-    return {digits[static_cast<std::size_t>(c)].d, 4};
+    return digits[static_cast<std::size_t>(c)];
 }
 
 void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* const* envp, int in_fd, int err_fd) {
@@ -51,9 +58,12 @@ void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* 
     if (in_mode == Mode::dictionary) build_key_index(ctx.input);
 
     ctx.scan.hz_text = options.hz_text;
+    ctx.text_set = &mode_char_set(in_mode, options.big5_layout);
     TextReader in = make_reader(in_fd);
     if (out_mode == Mode::wildkey) {
         ctx.wildkey_view = true;
+        ctx.code_of = key_code;
+        ctx.code_context = &ctx.input;
         prepare_output_line(ctx.line, ctx.out, *ctx.input.set, options.hz_text, key_code, &ctx.input, false);
         wildkey_loop(ctx, in);
     } else {
@@ -63,6 +73,8 @@ void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* 
         // Keys typed with escapes may hold a 0x0A; other tokens never do.
         const bool tokens_clean = in_mode != Mode::dictionary;
         const auto code_of = out_mode == Mode::dictionary ? key_code : out_mode == Mode::quwei ? quwei_code : no_code;
+        ctx.code_of = code_of;
+        ctx.code_context = &ctx.output;
         prepare_output_line(ctx.line, ctx.out, *ctx.output.set, options.hz_text, code_of, &ctx.output, tokens_clean);
         convert_stream(ctx, in);
     }
@@ -73,7 +85,13 @@ void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* 
 }  // namespace
 
 int run_lexitor(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd, int err_fd) {
+    return run_lexitor_with(Loops::fast, args, envp, in_fd, out_fd, err_fd);
+}
+
+int run_lexitor_with(Loops loops, const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd,
+                     int err_fd) {
     LexitorContext ctx;
+    ctx.loops = loops;
     // Lines already completed stay written; the line being built is lost.
     return run_guarded(&ctx.out, err_fd, memory_failure, [&] {
         ctx.out = make_writer(out_fd);

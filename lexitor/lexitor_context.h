@@ -4,6 +4,7 @@
 
 #include "common/text_stream.h"
 #include "lexitor/dictionary.h"
+#include "lexitor/lexitor.h"
 #include "lexitor/lookups.h"
 #include "lexitor/options.h"
 #include "lexitor/output_line.h"
@@ -14,8 +15,15 @@ namespace glyphora::lexitor {
 
 struct LexitorContext {
     LexitorOptions options;
+    Loops loops = Loops::fast;
     Dictionary input;
     Dictionary output;
+    // The set GB, HZ, Big5 and QuWei tokens are read in: the input mode's,
+    // which a dictionary named on the same side does not change. What they
+    // name passes the range test of the input dictionary's set.
+    const CharSet* text_set = &gb2312_set;
+    CodeOf code_of = nullptr;  // the code text of each output entry
+    const void* code_context = nullptr;
     bool wildkey_view = false;  // the output side is the input dictionary
     ScanState scan;
     CandidateList exact;    // lookup_key results
@@ -32,6 +40,14 @@ void convert_stream(LexitorContext& ctx, TextReader& in);
 
 // The loop of output mode w: wildcard and preview lookups.
 void wildkey_loop(LexitorContext& ctx, TextReader& in);
+
+// Both loops as plain as they can be written: each token's candidates, each
+// formed into its entry and appended to a line apart, which is written when
+// line_full says so and at the end of its input line. The fast loops are
+// held to it byte for byte; it also serves what they do not (entries too
+// long to prepare, lines that may hold a 0x0A, text read in a set other
+// than the dictionary's). With walks, the lookups are the plain walks too.
+void plain_loop(LexitorContext& ctx, TextReader& in, bool walks);
 
 // Ends the run when a write to standard output has failed.
 void check_output(const LexitorContext& ctx);

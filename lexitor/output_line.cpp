@@ -19,11 +19,29 @@ void write_line(OutputLine& line) {
     line.len = 0;
 }
 
+std::size_t form_entry(char* dst, const CharSet& set, bool hz_text, CharIndex c, std::string_view code) {
+    const BytePair pair = bytes_of(set, c);
+    std::size_t n;
+    if (hz_text && !is_big5(set)) {
+        const char frame[6] = {'~', '{', static_cast<char>(pair.lead & 0x7F), static_cast<char>(pair.trail & 0x7F),
+                               '~', '}'};
+        std::memcpy(dst, frame, 6);
+        n = 6;
+    } else {
+        dst[0] = static_cast<char>(pair.lead);
+        dst[1] = static_cast<char>(pair.trail);
+        n = 2;
+    }
+    if (!code.empty()) std::memcpy(dst + n, code.data(), code.size());
+    n += code.size();
+    dst[n++] = ' ';
+    return n;
+}
+
 void prepare_output_line(OutputLine& line, TextWriter& out, const CharSet& set, bool hz_text, CodeOf code_of,
                          const void* context, bool tokens_clean) {
     line.out = &out;
     const int count = set.slot_count;
-    const std::size_t glyph_len = hz_text && !is_big5(set) ? 6 : 2;
     std::size_t longest = 0;
     bool newline = false;
     for (int i = 0; i < count; ++i) {
@@ -31,8 +49,9 @@ void prepare_output_line(OutputLine& line, TextWriter& out, const CharSet& set, 
         longest = std::max(longest, code.size());
         newline = newline || code.find('\n') != std::string_view::npos;
     }
-    // Glyph, code and space, and the length byte.
-    const std::size_t whole_len = glyph_len + longest + 1;
+    // The longest entry, and its length byte.
+    char probe[max_entry_stride];
+    const std::size_t whole_len = form_entry(probe, set, hz_text, 0, "") + longest;
     line.entries_whole = whole_len < max_entry_stride;
     line.stride = line.entries_whole && whole_len < 8 ? 8 : 16;
     line.clean = tokens_clean && !newline;
@@ -45,25 +64,7 @@ void prepare_output_line(OutputLine& line, TextWriter& out, const CharSet& set, 
     for (int i = 0; i < count; ++i) {
         char* e = &line.entries[i * line.stride];
         const auto c = static_cast<CharIndex>(i);
-        const BytePair pair = bytes_of(set, c);
-        std::size_t n;
-        if (glyph_len == 6) {
-            // Every character in a section of its own.
-            const char frame[6] = {'~', '{', static_cast<char>(pair.lead & 0x7F), static_cast<char>(pair.trail & 0x7F),
-                                   '~', '}'};
-            std::memcpy(e, frame, 6);
-            n = 6;
-        } else {
-            e[0] = static_cast<char>(pair.lead);
-            e[1] = static_cast<char>(pair.trail);
-            n = 2;
-        }
-        if (line.entries_whole) {
-            const std::string_view code = code_of(context, c);
-            if (!code.empty()) std::memcpy(e + n, code.data(), code.size());
-            n += code.size();
-            e[n++] = ' ';
-        }
+        const std::size_t n = form_entry(e, set, hz_text, c, line.entries_whole ? code_of(context, c) : "");
         e[line.stride - 1] = static_cast<char>(n);
         line.lengths[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n);
         if (i == 0) line.uniform_length = n;

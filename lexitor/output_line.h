@@ -18,6 +18,16 @@ namespace glyphora::lexitor {
 
 inline constexpr std::size_t output_line_limit = 67;
 
+// The line break: a line is written as soon as it holds 67 bytes or more,
+// tested after each entry (never after an echo). Every writer asks this.
+inline bool line_full(std::size_t len) { return len >= output_line_limit; }
+
+// The entries of one length that a line of len bytes takes until it is
+// full by line_full (at least one): the blocks of a key's run are cut so.
+inline std::size_t entries_until_full(std::size_t len, std::size_t length) {
+    return line_full(len) ? 1 : (output_line_limit - len + length - 1) / length;
+}
+
 // What an entry writes after its echo, for one character: the character's
 // output bytes and, when they fit, its code text and the space. Entries are
 // stored with a fixed stride (8 or 16 bytes), their length in the last
@@ -67,6 +77,12 @@ void prepare_output_line(OutputLine& line, TextWriter& out, const CharSet& set, 
 // Writes the line and its newline, and empties it.
 void write_line(OutputLine& line);
 
+// The form of an entry after its echo: the character in the output form
+// (GB in a "~{" "~}" frame of its own with hz_text), its code text, and a
+// space. Written at dst, which has room for 7 bytes and the code; returns
+// its length. The prepared entries and the plain loop both form them here.
+std::size_t form_entry(char* dst, const CharSet& set, bool hz_text, CharIndex c, std::string_view code);
+
 inline bool text_mode(Mode mode) { return mode == Mode::gb || mode == Mode::big5; }  // GB or Big5 text
 
 // Copies a run of bytes; short runs, which most entries are, with two
@@ -84,38 +100,6 @@ inline char* append_bytes(char* p, const char* src, std::size_t n) {
         std::memcpy(p, src, n);
     }
     return p + n;
-}
-
-// Appends one entry: the token before the first candidate (i == 0) unless
-// the input is GB or Big5 text, the character in the output form, the code
-// text unless the output is GB or Big5 text, and a space. The line is
-// written once it holds 67 bytes or more. When the entries are whole, the
-// code text comes from them and the code argument is not read.
-[[gnu::always_inline]] inline void put_candidate(OutputLine& line, int i, Mode in_mode, Mode out_mode,
-                                                 std::string_view token, CharIndex c, std::string_view code) {
-    const bool echo = i == 0 && !text_mode(in_mode);
-    const bool with_code = !line.entries_whole && !text_mode(out_mode);
-    // Room for the longest entry, the whole sixteen-byte copy and the newline
-    // that may follow.
-    const std::size_t need =
-        line.len + (echo ? token.size() : 0) + max_entry_stride + (with_code ? code.size() : 0) + 3;
-    if (line.buf.size() < need) line.buf.resize(std::max(need, output_line_limit + 512));
-    char* p = line.buf.data() + line.len;
-    if (echo) p = append_bytes(p, token.data(), token.size());
-    const char* entry = &line.entries[static_cast<std::size_t>(c) * line.stride];
-    assert(static_cast<std::size_t>(entry - line.entries.data()) + max_entry_stride <= line.entries.size());
-    if (line.stride == 8) {
-        std::memcpy(p, entry, 8);
-    } else {
-        std::memcpy(p, entry, 16);
-    }
-    p += static_cast<std::uint8_t>(entry[line.stride - 1]);
-    if (!line.entries_whole) {
-        if (with_code) p = append_bytes(p, code.data(), code.size());
-        *p++ = ' ';
-    }
-    line.len = static_cast<std::size_t>(p - line.buf.data());
-    if (line.len >= output_line_limit) write_line(line);
 }
 
 // The key loops build a line straight in the writer's buffer while its
@@ -155,7 +139,7 @@ struct LineInWriter {
     LineInWriter& operator=(const LineInWriter&) = delete;
     // After an entry: the line end once the line holds 67 bytes.
     void end_if_full() {
-        if (len < output_line_limit) return;
+        if (!line_full(len)) return;
         *p++ = '\r';
         *p++ = '\n';
         len = 0;
@@ -201,7 +185,7 @@ inline void put_candidates(OutputLine& line, std::string_view token, const CharI
         const char* entry = entries + static_cast<std::size_t>(candidates[i]) * stride;
         std::memcpy(p, entry, max_entry_stride);
         p += static_cast<std::uint8_t>(entry[stride - 1]);
-        if (p - base >= static_cast<std::ptrdiff_t>(output_line_limit)) {
+        if (line_full(static_cast<std::size_t>(p - base))) {
             line.len = static_cast<std::size_t>(p - base);
             write_line(line);
             p = base;

@@ -51,9 +51,7 @@ void put_run_blocks(OutputLine& line, const RunEntries& runs, const Dictionary& 
             for (std::size_t left = count; left > 0;) {
                 // The entries that bring the line to 67 bytes (at least one),
                 // or all that are left.
-                const std::size_t to_limit =
-                    w.len < output_line_limit ? (output_line_limit - w.len + length - 1) / length : 1;
-                const std::size_t n = std::min(std::max<std::size_t>(to_limit, 1), left);
+                const std::size_t n = std::min(entries_until_full(w.len, length), left);
                 std::memcpy(w.p, src, n * length);
                 src += n * length;
                 w.p += n * length;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/char_sets.h"
 #include "lexitor/options.h"
 
 namespace glyphora::lexitor {
@@ -79,6 +80,30 @@ inline bool next_token(ScanState& state, LineCursor& cursor, Mode mode, std::str
     }
     cursor.pos = cursor.end;
     return false;
+}
+
+// The character a GB, HZ, Big5 or QuWei token names in the set the text
+// is read in, or -1 for none. The mode and whether GB is HZ text are fixed
+// at compile time for the text loop; token_character asks them at run time.
+template <Mode in_mode, bool hz>
+inline int text_character(const CharSet& set, std::string_view token) {
+    const auto lead = byte_at(token.data());
+    const auto trail = byte_at(token.data() + 1);
+    int c;
+    if constexpr (in_mode == Mode::quwei) {
+        c = qw_index(token.data());
+    } else if constexpr (hz) {
+        c = hz_gb_index(lead, trail);
+    } else {
+        return character_of(set, lead, trail);
+    }
+    return c >= 0 && c < gb2312_set.slot_count ? c : -1;
+}
+
+inline int token_character(const CharSet& set, Mode in_mode, bool hz_text, std::string_view token) {
+    if (in_mode == Mode::quwei) return text_character<Mode::quwei, false>(set, token);
+    if (in_mode == Mode::gb && hz_text) return text_character<Mode::gb, true>(set, token);
+    return text_character<Mode::gb, false>(set, token);
 }
 
 }  // namespace glyphora::lexitor

@@ -4,6 +4,7 @@
 namespace glyphora::lexitor {
 
 void wildkey_loop(LexitorContext& ctx, TextReader& in) {
+    if (ctx.loops == Loops::plain || !ctx.line.entries_whole) return plain_loop(ctx, in, ctx.loops == Loops::plain);
     const int last = ctx.input.set->slot_count - 1;
     LineCursor cursor{nullptr, nullptr, true};
     std::string_view token;
@@ -23,15 +24,7 @@ void wildkey_loop(LexitorContext& ctx, TextReader& in) {
             if (ctx.scanned.count == 0) continue;
             const CharIndex first = ctx.scanned.entries[0];
             if (first < 0 || first > last) continue;
-            if (ctx.line.entries_whole) {
-                put_candidates(ctx.line, token, ctx.scanned.entries.data(), ctx.scanned.count);
-                continue;
-            }
-            for (int i = 0; i < ctx.scanned.count; ++i) {
-                const CharIndex c = ctx.scanned.entries[i];
-                const std::string_view key = ctx.line.entries_whole ? std::string_view() : key_of(ctx.input, c);
-                put_candidate(ctx.line, i, Mode::dictionary, Mode::dictionary, token, c, key);
-            }
+            put_candidates(ctx.line, token, ctx.scanned.entries.data(), ctx.scanned.count);
         }
         end_piece(ctx, cursor);
     }

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "lexitor/run_entries.h"
+#include "tests/lexitor/lexitor_test_support.h"
 
 namespace {
 
@@ -124,11 +125,11 @@ TEST(Lookups, FastLookupsMatchPlainWalks) {
 
 // The key loops' output, built in the writer's buffer: the blocks of the
 // index runs and the entries one by one from the candidate list, each the
-// same as put_candidate builds entry by entry apart, for GB output (3 bytes
+// same as the lines of the prepared entries broken at 67 bytes, for GB output (3 bytes
 // an entry), HZ output (7) and QuWei (7) and Big5 with its two levels, with
 // echoes of every length and some holding a 0x0A (which sends the rest of
 // their line to the line built apart), across line ends.
-TEST(Lookups, InPlaceKeyOutputIsWhatPutCandidateWrites) {
+TEST(Lookups, InPlaceKeyOutputIsTheEntriesLines) {
     std::mt19937 rng(20261224);
     const auto quwei = [](const void*, glyphora::CharIndex c) -> std::string_view {
         static char digits[glyphora::gb_slot_count][4];
@@ -144,7 +145,7 @@ TEST(Lookups, InPlaceKeyOutputIsWhatPutCandidateWrites) {
         for (std::size_t s = 0; s < d.image.slots.size(); s += 97)
             if (d.image.slots[s] != '\0') d.image.slots[s] = '\n';
         build_key_index(d);
-        constexpr int ways = 3;  // blocks, candidates in place, put_candidate
+        constexpr int ways = 2;  // blocks, candidates
         std::FILE* files[ways];
         glyphora::TextWriter out[ways];
         OutputLine lines[ways];
@@ -158,6 +159,8 @@ TEST(Lookups, InPlaceKeyOutputIsWhatPutCandidateWrites) {
         ASSERT_EQ(runs.length, output == 0 || output == 3 ? 3u : 7u);
         const char token_bytes[] = {'a', 'b', 'c', '?', '\xA4', '\n'};
         int with_newline = 0;
+        std::string expected;
+        std::vector<std::string> entries;
         for (int t = 0; t < 3000; ++t) {
             std::string token;
             const std::size_t len = 1 + rng() % 5;
@@ -172,11 +175,23 @@ TEST(Lookups, InPlaceKeyOutputIsWhatPutCandidateWrites) {
             CandidateList list;
             lookup_key(d, token, list);
             if (list.count > 0) put_candidates(lines[1], token, list.entries.data(), list.count);
-            for (int i = 0; i < list.count; ++i)
-                put_candidate(lines[2], i, Mode::dictionary, Mode::dictionary, token, list.entries[i], {});
+            for (int i = 0; i < list.count; ++i) {
+                const char* e = &lines[0].entries[static_cast<std::size_t>(list.entries[i]) * lines[0].stride];
+                entries.push_back((i == 0 ? token : "") + std::string(e, e[lines[0].stride - 1]));
+            }
             with_newline += list.count > 0 && token.find('\n') != std::string::npos;
-            if (t % 100 == 99)
+            if (t % 100 == 99) {
                 for (OutputLine& line : lines) end_line(line);
+                expected += lines_of(entries);
+                entries.clear();
+            }
+        }
+        expected += lines_of(entries);
+        // The stream rule: every 0x0A of a line is stored as CR LF.
+        std::string stored;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            if (expected[i] == '\n' && (i == 0 || expected[i - 1] != '\r')) stored += '\r';
+            stored += expected[i];
         }
         EXPECT_GT(with_newline, 10) << "round " << round;
         std::string bytes[ways];
@@ -187,9 +202,9 @@ TEST(Lookups, InPlaceKeyOutputIsWhatPutCandidateWrites) {
             for (int c; (c = std::fgetc(files[k])) != EOF;) bytes[k] += static_cast<char>(c);
             std::fclose(files[k]);
         }
-        EXPECT_GT(bytes[2].size(), 10000u);
-        ASSERT_EQ(bytes[0], bytes[2]) << "blocks, round " << round;
-        ASSERT_EQ(bytes[1], bytes[2]) << "candidates, round " << round;
+        EXPECT_GT(stored.size(), 10000u);
+        ASSERT_EQ(bytes[0], stored) << "blocks, round " << round;
+        ASSERT_EQ(bytes[1], stored) << "candidates, round " << round;
     }
 }
 
