@@ -183,21 +183,14 @@ bool next_piece_slow(TextReader& in, LinePiece& piece, std::size_t keep) {
     }
 }
 
-TextWriter make_writer(int fd) {
-    TextWriter out;
-    out.fd = fd;
-    out.buf.resize(2 * stream_block_size);
-    return out;
-}
-
-namespace {
+TextWriter::TextWriter(int fd) : fd_(fd) { buf_.resize(2 * stream_block_size); }
 
 void write_all(TextWriter& out, const char* data, std::size_t n) {
-    while (n > 0 && out.error == 0) {
-        const ssize_t put = ::write(out.fd, data, n);
+    while (n > 0 && out.error_ == 0) {
+        const ssize_t put = ::write(out.fd_, data, n);
         if (put < 0) {
             if (errno == EINTR) continue;
-            out.error = errno;
+            out.error_ = errno;
             return;
         }
         data += put;
@@ -206,28 +199,27 @@ void write_all(TextWriter& out, const char* data, std::size_t n) {
 }
 
 void drain(TextWriter& out) {
-    assert(out.pending <= out.len);
-    write_all(out, out.buf.data(), out.len - out.pending);
-    std::memmove(out.buf.data(), out.buf.data() + out.len - out.pending, out.pending);
-    out.len = out.pending;
+    assert(out.pending_ <= out.len_);
+    write_all(out, out.buf_.data(), out.len_ - out.pending_);
+    std::memmove(out.buf_.data(), out.buf_.data() + out.len_ - out.pending_, out.pending_);
+    out.len_ = out.pending_;
 }
 
 // Room for at least one byte more than needed, so a 0x0D 0x0A pair always fits.
 void append_raw(TextWriter& out, const char* data, std::size_t n) {
     while (n > 0) {
-        if (out.len + 1 >= out.buf.size()) drain(out);
-        const std::size_t take = std::min(n, out.buf.size() - out.len - 1);
-        std::memcpy(out.buf.data() + out.len, data, take);
-        out.len += take;
+        if (out.len_ + 1 >= out.buf_.size()) drain(out);
+        const std::size_t take = std::min(n, out.buf_.size() - out.len_ - 1);
+        std::memcpy(out.buf_.data() + out.len_, data, take);
+        out.len_ += take;
         data += take;
         n -= take;
     }
 }
 
-}  // namespace
-
 void write_text(TextWriter& out, const void* data, std::size_t n) {
-    if (out.error != 0) return;
+    if (out.error_ != 0) return;
+    assert(out.pending_ == 0);  // a line in place is ended or taken back first
     const char* p = static_cast<const char*>(data);
     const char* stop = p + n;
     while (p < stop) {
@@ -237,46 +229,53 @@ void write_text(TextWriter& out, const void* data, std::size_t n) {
             break;
         }
         append_raw(out, p, nl - p);
-        if (out.len + 2 > out.buf.size()) drain(out);
-        out.buf[out.len++] = '\r';
-        out.buf[out.len++] = '\n';
+        if (out.len_ + 2 > out.buf_.size()) drain(out);
+        out.buf_[out.len_++] = '\r';
+        out.buf_[out.len_++] = '\n';
         p = nl + 1;
     }
-    if (out.len >= stream_block_size) drain(out);
+    if (out.len_ >= stream_block_size) drain(out);
 }
 
 void write_raw(TextWriter& out, const void* data, std::size_t n) {
-    if (out.error != 0) return;
+    if (out.error_ != 0) return;
+    assert(out.pending_ == 0);
     append_raw(out, static_cast<const char*>(data), n);
-    if (out.len >= stream_block_size) drain(out);
+    if (out.len_ >= stream_block_size) drain(out);
 }
 
-char* raw_space(TextWriter& out, std::size_t n) {
-    if (n > stream_block_size) return nullptr;
-    // Drained at a block, as write_text and write_raw do, so that no more of
-    // the buffer is used (and no more memory touched) than a block and n.
-    if (out.len >= stream_block_size || out.len + n > out.buf.size()) drain(out);
-    char* space = out.buf.data() + out.len;
-    out.len += n;
-    return space;
+void LineInPlace::renew() {
+    out_.len_ = static_cast<std::size_t>(p - out_.buf_.data());
+    out_.pending_ = 0;
+    if (out_.len_ >= stream_block_size) drain(out_);
+    assert(out_.buf_.size() - out_.len_ > stream_block_size);
+    p = out_.buf_.data() + out_.len_;
+    refill_ = p + stream_block_size / 2;
 }
 
-char* free_space(TextWriter& out) {
-    if (out.len >= stream_block_size) drain(out);
-    assert(out.buf.size() - out.len > stream_block_size);
-    return out.buf.data() + out.len;
+void LineInPlace::take_line(TextWriter& out, char* into) {
+    assert(out.pending_ <= out.len_);
+    std::memcpy(into, out.buf_.data() + out.len_ - out.pending_, out.pending_);
+    out.len_ -= out.pending_;
+    out.pending_ = 0;
+}
+
+void LineInPlace::end_pending(TextWriter& out) {
+    if (out.pending_ == 0) return;
+    out.pending_ = 0;
+    write_raw(out, "\r\n", 2);
 }
 
 void drop_pending(TextWriter& out) {
-    out.len -= out.pending;
-    out.pending = 0;
+    out.len_ -= out.pending_;
+    out.pending_ = 0;
 }
 
 bool flush(TextWriter& out) {
-    out.pending = 0;
-    if (out.error == 0) drain(out);
-    out.len = 0;
-    return out.error == 0;
+    out.pending_ = 0;
+    if (out.error_ == 0) drain(out);
+    out.len_ = 0;
+    return out.error_ == 0;
 }
 
 }  // namespace glyphora

@@ -92,19 +92,40 @@ inline bool next_piece(TextReader& in, LinePiece& piece, std::size_t keep = 0) {
     return next_piece_slow(in, piece, keep);
 }
 
-struct TextWriter {
-    int fd = -1;
-    ByteBuffer buf;
-    std::size_t len = 0;
-    int error = 0;  // errno of the first failed write; later writes are dropped
+// A writer keeps its buffer to itself; lines are handed to it whole
+// (write_text, write_raw), or built in its buffer through LineInPlace.
+class TextWriter {
+public:
+    TextWriter() = default;
+    explicit TextWriter(int fd);
+    int error() const { return error_; }  // errno of the first failed write, 0 if none
+
+private:
+    friend class LineInPlace;
+    friend void write_text(TextWriter&, const void*, std::size_t);
+    friend void write_raw(TextWriter&, const void*, std::size_t);
+    friend void drop_pending(TextWriter&);
+    friend bool flush(TextWriter&);
+    friend void drain(TextWriter&);
+    friend void append_raw(TextWriter&, const char*, std::size_t);
+    friend void write_all(TextWriter&, const char*, std::size_t);
+
+    int fd_ = -1;
+    ByteBuffer buf_;
+    std::size_t len_ = 0;
+    int error_ = 0;  // later writes are dropped
     // The last bytes of the buffer that are a line still being built in
     // place: kept back when the buffer is written, and dropped when a run
     // ends on a fatal condition (drop_pending), as a line built apart would
     // be lost.
-    std::size_t pending = 0;
+    std::size_t pending_ = 0;
 };
 
-TextWriter make_writer(int fd);
+inline TextWriter make_writer(int fd) { return TextWriter(fd); }
+
+// Writes what the buffer holds but the pending line, which moves to the
+// buffer's start.
+void drain(TextWriter& out);
 
 void write_text(TextWriter& out, const void* data, std::size_t n);
 inline void write_text(TextWriter& out, const std::string& s) { write_text(out, s.data(), s.size()); }
@@ -116,17 +137,64 @@ void write_raw(TextWriter& out, const void* data, std::size_t n);
 // of other programs, whose lines end in LF.
 inline void write_lf_text(TextWriter& out, const std::string& s) { write_raw(out, s.data(), s.size()); }
 
-// Room for n bytes that the caller knows hold no 0x0A, to be filled in
-// place: the next n bytes of the output. Null when n is too large for the
-// buffer (more than a block); the caller then writes with write_raw.
-char* raw_space(TextWriter& out, std::size_t n);
+// Lines built straight in the writer's buffer, for the loops that would
+// otherwise build each line apart and copy it. The bytes put there hold no
+// 0x0A but in the CR LF that end_line writes. The line not yet ended is the
+// writer's pending line: held back when the buffer is written, dropped
+// when the run fails, taken back by take_line (to go on apart), or ended
+// by a later LineInPlace.
+//
+// Room: p has more than a block of room behind it when the LineInPlace is
+// made, and again after each end_line that finds half a block filled; one
+// step between them (a line's worth of bytes and its end, or a piece of
+// input) must stay below half a block.
+class LineInPlace {
+public:
+    // Inline, as the key loops make one for each key they answer.
+    explicit LineInPlace(TextWriter& out) : len(out.pending_), out_(out) {
+        if (out.len_ >= stream_block_size) drain(out);
+        assert(out.buf_.size() - out.len_ > stream_block_size);
+        p = out.buf_.data() + out.len_;
+        refill_ = p + stream_block_size / 2;
+    }
+    // What is put stays in the writer; the unended line as its pending line.
+    ~LineInPlace() {
+        out_.len_ = static_cast<std::size_t>(p - out_.buf_.data());
+        out_.pending_ = len;
+    }
+    LineInPlace(const LineInPlace&) = delete;
+    LineInPlace& operator=(const LineInPlace&) = delete;
 
-// For loops that fill the output in place: the first free byte of the
-// buffer, after writing what is buffered once a block or more is. More
-// than a block of room follows it; the caller sets out.len past what it
-// wrote, holding no 0x0A but in CR LF, and asks again before it has written
-// a block.
-char* free_space(TextWriter& out);
+    char* p = nullptr;  // where the next byte goes
+    std::size_t len;    // bytes of the unended line, those of earlier LineInPlaces included
+
+    void put(const char* bytes, std::size_t n) {
+        std::memcpy(p, bytes, n);
+        p += n;
+        len += n;
+    }
+    // Ends the line with CR LF; it is written with the buffer from then on.
+    [[gnu::always_inline]] void end_line() {
+        *p++ = '\r';
+        *p++ = '\n';
+        len = 0;
+        if (p >= refill_) renew();
+    }
+
+    // The bytes of the writer's pending line, moved out of it to into (room
+    // for pending(out) bytes): the writer is left without a pending line.
+    static void take_line(TextWriter& out, char* into);
+    // Ends the writer's pending line, if there is one, with CR LF.
+    static void end_pending(TextWriter& out);
+    static std::size_t pending(const TextWriter& out) { return out.pending_; }
+
+private:
+    // After a line end half a block on: hands what is put to the writer,
+    // which writes it once a block is held, and takes the free space again.
+    void renew();
+    TextWriter& out_;
+    const char* refill_ = nullptr;
+};
 
 // Drops the pending bytes of a line left unfinished.
 void drop_pending(TextWriter& out);

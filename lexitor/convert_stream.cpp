@@ -10,7 +10,7 @@
 namespace glyphora::lexitor {
 
 void check_output(const LexitorContext& ctx) {
-    if (ctx.out.error != 0) fail(exit_failure, write_error_message(ctx.out.error));
+    if (ctx.out.error() != 0) fail(exit_failure, write_error_message(ctx.out.error()));
 }
 
 bool next_input(LexitorContext& ctx, TextReader& in, LineCursor& cursor) {
@@ -60,7 +60,7 @@ template <Mode in_mode, bool hz, CharSetId set_id, bool uniform_entries, std::si
                                                                     : big5_hk_set;
     assert(ctx.text_set->id == set_id && ctx.input.set->slot_count == set.slot_count);
     assert(empty_entry == static_cast<std::size_t>(set.slot_count) && lengths[empty_entry] == 0);
-    LineInWriter w(line);
+    LineInPlace w(*line.out);
     std::string_view token;
     // The scanner is chosen at compile time: the HZ scanner, not inlined,
     // would otherwise keep the token in memory for the pair scanner too.
@@ -92,7 +92,7 @@ template <Mode in_mode, bool hz, CharSetId set_id, bool uniform_entries, std::si
         }
         w.p += n;
         w.len += n;
-        w.end_if_full();
+        end_if_full(w);
     }
     ctx.scan = scan;
     held = cursor;

@@ -78,7 +78,7 @@ void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* 
         prepare_output_line(ctx.line, ctx.out, *ctx.output.set, options.hz_text, code_of, &ctx.output, tokens_clean);
         convert_stream(ctx, in);
     }
-    if (!flush(ctx.out)) fail(exit_failure, write_error_message(ctx.out.error));
+    if (!flush(ctx.out)) fail(exit_failure, write_error_message(ctx.out.error()));
     write_message(err_fd, substitute_warning(in, "standard input"));
 }
 

@@ -74,24 +74,15 @@ void prepare_output_line(OutputLine& line, TextWriter& out, const CharSet& set, 
 }
 
 void take_line_back(OutputLine& line) {
-    TextWriter& out = *line.out;
-    assert(line.len == 0 && out.pending == line.in_writer && out.pending <= out.len);
-    if (line.buf.size() < line.in_writer + output_line_limit + 512)
-        line.buf.resize(line.in_writer + output_line_limit + 512);
-    std::memcpy(line.buf.data(), out.buf.data() + out.len - out.pending, out.pending);
-    line.len = line.in_writer;
-    out.len -= out.pending;
-    out.pending = 0;
-    line.in_writer = 0;
+    const std::size_t n = LineInPlace::pending(*line.out);
+    assert(line.len == 0);
+    if (line.buf.size() < n + output_line_limit + 512) line.buf.resize(n + output_line_limit + 512);
+    LineInPlace::take_line(*line.out, line.buf.data());
+    line.len = n;
 }
 
 void end_line(OutputLine& line) {
-    if (line.in_writer > 0) {
-        assert(line.len == 0 && line.entries_clean && line.out->pending == line.in_writer);
-        line.out->pending = 0;
-        write_raw(*line.out, "\r\n", 2);
-        line.in_writer = 0;
-    }
+    LineInPlace::end_pending(*line.out);
     if (line.len > 0) write_line(line);
 }
 

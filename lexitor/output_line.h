@@ -55,9 +55,6 @@ struct OutputLine {
     // so that where the next entry goes does not wait on the load of the
     // last entry from a larger one.
     std::vector<std::uint8_t> lengths;
-    // Bytes of the current line that the in-place text loop has put in the
-    // writer already (then len is 0): its line end is still to come.
-    std::size_t in_writer = 0;
 };
 
 inline constexpr std::size_t max_entry_stride = 16;
@@ -103,8 +100,8 @@ inline char* append_bytes(char* p, const char* src, std::size_t n) {
 }
 
 // The key loops build a line straight in the writer's buffer while its
-// entries and echoes hold no 0x0A and each echo is short; the line is then
-// kept as its length (in_writer) and its bytes are pending in the writer.
+// entries and echoes hold no 0x0A and each echo is short; its bytes are then
+// the writer's pending line.
 // Otherwise, and for the rest of a line begun so, the line is built apart
 // in buf, as put_candidate builds it.
 inline constexpr std::size_t max_direct_echo = 1024;
@@ -117,40 +114,10 @@ inline bool can_append_in_place(const OutputLine& line, std::string_view token) 
 // Moves the unfinished line from the writer into buf.
 void take_line_back(OutputLine& line);
 
-// Appending to the line in the writer's buffer: one step (an echo, or up to
-// a line's worth of entries, with the line end) never passes the buffer's
-// end, as more than a block of room follows the free space.
-struct LineInWriter {
-    OutputLine& line;
-    TextWriter& out;
-    char* p;
-    const char* refill;
-    std::size_t len;
-    explicit LineInWriter(OutputLine& l)
-        : line(l), out(*l.out), p(free_space(out)), refill(p + stream_block_size / 2), len(l.in_writer) {
-        assert(line.len == 0 && out.pending == line.in_writer);
-    }
-    ~LineInWriter() {
-        out.len = static_cast<std::size_t>(p - out.buf.data());
-        out.pending = len;  // the line so far, lost if the run fails before its end
-        line.in_writer = len;
-    }
-    LineInWriter(const LineInWriter&) = delete;
-    LineInWriter& operator=(const LineInWriter&) = delete;
-    // After an entry: the line end once the line holds 67 bytes.
-    void end_if_full() {
-        if (!line_full(len)) return;
-        *p++ = '\r';
-        *p++ = '\n';
-        len = 0;
-        if (p >= refill) {
-            out.len = static_cast<std::size_t>(p - out.buf.data());
-            out.pending = 0;
-            p = free_space(out);
-            refill = p + stream_block_size / 2;
-        }
-    }
-};
+// Ends the line in the writer's buffer once it is full.
+inline void end_if_full(LineInPlace& w) {
+    if (line_full(w.len)) w.end_line();
+}
 
 // Appends the echo of a token and the whole entries of its candidates, as
 // put_candidate does for each, with the end of the line in a local: the
@@ -158,7 +125,7 @@ struct LineInWriter {
 inline void put_candidates(OutputLine& line, std::string_view token, const CharIndex* candidates, int count) {
     assert(line.entries_whole);
     if (can_append_in_place(line, token)) {
-        LineInWriter w(line);
+        LineInPlace w(*line.out);
         w.p = append_bytes(w.p, token.data(), token.size());
         w.len += token.size();
         for (int i = 0; i < count; ++i) {
@@ -167,11 +134,11 @@ inline void put_candidates(OutputLine& line, std::string_view token, const CharI
             const auto n = static_cast<std::uint8_t>(entry[line.stride - 1]);
             w.p += n;
             w.len += n;
-            w.end_if_full();
+            end_if_full(w);
         }
         return;
     }
-    if (line.in_writer > 0) take_line_back(line);
+    if (LineInPlace::pending(*line.out) > 0) take_line_back(line);
     // Room for the echo, one entry's fixed-size copy and the line end; once
     // the line is written, its first 67 bytes and a copy fit.
     const std::size_t need = line.len + token.size() + max_entry_stride + 3;

@@ -39,7 +39,7 @@ void put_run_blocks(OutputLine& line, const RunEntries& runs, const Dictionary& 
     const std::size_t length = runs.length;
     assert(length > 0);
     if (can_append_in_place(line, token)) {
-        LineInWriter w(line);
+        LineInPlace w(*line.out);
         w.p = append_bytes(w.p, token.data(), token.size());
         w.len += token.size();
         for (int level = 0; level < level_count && cap > 0; ++level) {
@@ -57,7 +57,7 @@ void put_run_blocks(OutputLine& line, const RunEntries& runs, const Dictionary& 
                 w.p += n * length;
                 w.len += n * length;
                 left -= n;
-                w.end_if_full();
+                end_if_full(w);
             }
         }
         return;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "common/char_sets.h"
 #include "common/fatal.h"
@@ -101,7 +102,9 @@ std::size_t encode_piece(PhrasorContext& ctx, const LinePiece& piece) {
         // once the phrase has its code.
         const char* const start = p;
         const std::size_t most = static_cast<std::size_t>(end - start) + head_size + 2;
-        char* const line = !ctx.table.has_newline && most <= stream_block_size ? free_space(out) : nullptr;
+        std::optional<LineInPlace> in_place;
+        if (!ctx.table.has_newline && most <= stream_block_size) in_place.emplace(out);
+        char* const line = in_place ? in_place->p : nullptr;
         CodeChars chars;
         bool bad_index = false;
         p = line != nullptr ? scan_phrase<true>(ctx, p, end, line, chars, bad_index)
@@ -124,8 +127,8 @@ std::size_t encode_piece(PhrasorContext& ctx, const LinePiece& piece) {
         const std::size_t size = 2 * chars.count;
         if (line != nullptr) {
             std::memcpy(line, head, head_size);
-            std::memcpy(line + head_size + size, "\r\n", 2);
-            out.len += head_size + size + 2;
+            in_place->p = line + head_size + size;
+            in_place->end_line();
         } else {
             write_text(out, head, head_size);
             write_text(out, start, size);

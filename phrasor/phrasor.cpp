@@ -11,7 +11,7 @@ namespace glyphora::phrasor {
 namespace {
 
 void check_output(const TextWriter& out) {
-    if (out.error != 0) fail(exit_failure, write_error_message(out.error));
+    if (out.error() != 0) fail(exit_failure, write_error_message(out.error()));
 }
 
 void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* const* envp, int in_fd) {
@@ -33,7 +33,7 @@ void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* 
         check_output(*ctx.out);
     }
     if (in.error != 0) fail(exit_failure, read_error_message("standard input", in.error));
-    if (!flush(*ctx.out)) fail(exit_failure, write_error_message(ctx.out->error));
+    if (!flush(*ctx.out)) fail(exit_failure, write_error_message(ctx.out->error()));
     write_message(ctx.err_fd, substitute_warning(in, "standard input"));
 }
 

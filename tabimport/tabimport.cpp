@@ -79,7 +79,7 @@ void run(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd
     // Nothing is written before the whole table was read.
     TextWriter out = make_writer(out_fd);
     write_text(out, table_text(state));
-    if (!flush(out)) fail(exit_failure, write_error_message(out.error));
+    if (!flush(out)) fail(exit_failure, write_error_message(out.error()));
     write_message(err_fd, import_warnings(state));
 }
 

@@ -25,7 +25,7 @@ void compile(const std::vector<std::string>& args, int in_fd, int out_fd, int er
     check_storable(ctx);
     TextWriter out = make_writer(out_fd);
     write_dictionary(ctx, out);
-    if (!flush(out)) fail(exit_failure, write_error_message(out.error));
+    if (!flush(out)) fail(exit_failure, write_error_message(out.error()));
     // Warnings only for a run that ends well: a failed one reports its error.
     write_message(err_fd, compile_warnings(ctx) + substitute_warning(in, "standard input"));
 }

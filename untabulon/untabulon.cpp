@@ -51,7 +51,7 @@ void run(const std::vector<std::string>& args, const char* const* envp, int in_f
         write_peer_table(image, char_set(*image.set), options.format, options.name.value_or(table_name(options.file)),
                          out, err_fd);
     }
-    if (!flush(out)) fail(exit_failure, write_error_message(out.error));
+    if (!flush(out)) fail(exit_failure, write_error_message(out.error()));
     write_message(err_fd, substitute_warning(in, "dictionary " + name));
 }
 

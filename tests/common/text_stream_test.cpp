@@ -123,49 +123,51 @@ TEST(TextStream, WritingRule) {
     ::close(fd);
 }
 
-// Space handed out for raw bytes is written out a block at a time, like
-// every other write: the writer never holds more than a block and a line.
-TEST(TextStream, RawSpaceDrainsAtABlock) {
-    const int fd = memory_file("");
-    TextWriter out = make_writer(fd);
-    std::string expected;
-    for (int i = 0; i < 300; ++i) {
-        const std::size_t n = 700 + i % 600;
-        char* p = raw_space(out, n);
-        ASSERT_NE(p, nullptr);
-        std::memset(p, 'a' + i % 26, n);
-        expected.append(n, char('a' + i % 26));
-        ASSERT_LE(out.len, stream_block_size + n) << i;
-    }
-    EXPECT_EQ(raw_space(out, stream_block_size + 1), nullptr);
-    ASSERT_TRUE(flush(out));
-    EXPECT_EQ(read_whole_fd(fd), expected);
-    ::close(fd);
-}
-
 // A line built in place stays out of every write until it is whole, also
-// when the block before it is written, and is dropped when the run fails.
+// when the block before it is written, and is dropped when the run fails;
+// one taken back leaves the writer without it.
 TEST(TextStream, PendingLineIsHeldBackAndDropped) {
-    for (const bool fails : {false, true}) {
+    for (const std::string ending : {"ended", "dropped", "taken"}) {
         const int fd = memory_file("");
         TextWriter out = make_writer(fd);
-        // A block and more of finished lines, then the line begun, all
-        // built in place.
-        const std::string done(stream_block_size + 10, 'd');
-        char* p = free_space(out);
-        std::memcpy(p, done.data(), done.size());
-        std::memcpy(p + done.size(), "part", 4);
-        out.len += done.size() + 4;
-        out.pending = 4;
-        p = free_space(out);  // a block and more waiting: written, all but the line
-        EXPECT_EQ(out.len, 4u);
-        EXPECT_EQ(read_whole_fd(fd), done);
-        std::memcpy(p, "ial", 3);
-        out.len += 3;
-        out.pending = 7;
-        if (fails) drop_pending(out);
+        // Lines of a block and more, then the line begun, all built in place.
+        std::string done;
+        {
+            LineInPlace w(out);
+            while (done.size() <= stream_block_size) {
+                const std::string line(97, char('a' + done.size() % 26));
+                w.put(line.data(), line.size());
+                w.end_line();
+                done += line + "\r\n";
+            }
+            w.put("part", 4);
+        }
+        // Once a line has ended past half a block, the block before the
+        // pending line is written: all but the line.
+        EXPECT_EQ(read_whole_fd(fd), done.substr(0, read_whole_fd(fd).size()));
+        EXPECT_GE(read_whole_fd(fd).size(), stream_block_size / 2);
+        EXPECT_EQ(LineInPlace::pending(out), 4u);
+        {
+            LineInPlace w(out);
+            EXPECT_EQ(w.len, 4u);
+            w.put("ial", 3);
+        }
+        std::string rest = "partial\r\n";
+        if (ending == "ended") LineInPlace::end_pending(out);
+        if (ending == "dropped") {
+            drop_pending(out);
+            rest.clear();
+        }
+        if (ending == "taken") {
+            char taken[8] = {};
+            LineInPlace::take_line(out, taken);
+            EXPECT_EQ(std::string(taken), "partial");
+            write_text(out, "x\n");
+            rest = "x\r\n";
+        }
+        EXPECT_EQ(LineInPlace::pending(out), 0u);
         ASSERT_TRUE(flush(out));
-        EXPECT_EQ(read_whole_fd(fd), fails ? done : done + "partial");
+        EXPECT_EQ(read_whole_fd(fd), done + rest) << ending;
         ::close(fd);
     }
 }
@@ -176,7 +178,7 @@ TEST(TextStream, WriteFailureIsReported) {
     TextWriter out = make_writer(fd);
     write_text(out, std::string(10, 'x'));
     EXPECT_FALSE(flush(out));
-    EXPECT_EQ(out.error, ENOSPC);
+    EXPECT_EQ(out.error(), ENOSPC);
     ::close(fd);
 }
 
