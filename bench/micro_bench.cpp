@@ -14,9 +14,10 @@
 #include "common/dictionary_file.h"
 #include "common/text_stream.h"
 #include "lexitor/dictionary.h"
-#include "lexitor/lookups.h"
+#include "lexitor/exact_lookups.h"
 #include "lexitor/output_line.h"
 #include "lexitor/scanners.h"
+#include "lexitor/wild_scans.h"
 #include "tabulon/tabulon.h"
 #include "untabulon/untabulon.h"
 
@@ -63,7 +64,7 @@ Dictionary sample_dictionary() {
         slot[2] = char('a' + i / 625 % 25);
         if (i % 3 == 0) slot[3] = char('a' + i % 7);
     }
-    build_key_index(d);
+    d.build_key_index();
     d.image.preview.assign(600 + 6, '\0');
     for (int r = 0; r < 100; ++r) {
         char* rec = &d.image.preview[r * 6];
@@ -161,15 +162,16 @@ void BM_LookupKey(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupKey)->Arg(0)->Arg(1);
 
-using Scan = void (*)(const Dictionary&, std::string_view, CandidateList&);
+using Scan = void (*)(const Dictionary&, const WildToken&, CandidateList&);
 
 // One scan, the fast one or (range 0 not 0) the walk it is tested against.
 void scan_case(benchmark::State& state, const Dictionary& d, const char* token, Scan fast, Scan walk_scan) {
     CandidateList list;
     const bool walk = state.range(0) != 0;
     const Scan scan = walk ? walk_scan : fast;
+    const WildToken t = parse_wild_token(token, d.wildkey());
     for (auto _ : state) {
-        scan(d, token, list);
+        scan(d, t, list);
         benchmark::DoNotOptimize(list.count);
     }
     state.SetLabel(std::string(token) + (walk ? ", walk" : ", bitsets") + ", " + std::to_string(list.count) + " found");
@@ -179,7 +181,7 @@ void BM_ScanWildkey(benchmark::State& state) {
     static const char* const tokens[] = {"kq?", "??bf", "y?b?", "?o?f", "???f"};
     static const Dictionary d = [] {
         Dictionary s = sample_dictionary();
-        for (const char* token : tokens) prepare_wildkey_token(s, token);
+        for (const char* token : tokens) s.prepare_wildkey(parse_wild_token(token, s.wildkey()));
         return s;
     }();
     scan_case(state, d, tokens[state.range(1)], scan_wildkey, scan_wildkey_walk);
@@ -194,14 +196,14 @@ void BM_EqualKeys(benchmark::State& state) {
         s.image.header = {1, 8, '?', 0};
         s.image.set = CharSetId::gb2312;
         s.image.slots.assign(gb_slot_count * 8, 'k');
-        build_key_index(s);
-        prepare_wildkey_token(s, "?kkkkkkk");
-        prepare_wildkey_token(s, "????????");
+        s.build_key_index();
+        s.prepare_wildkey(parse_wild_token("?kkkkkkk", '?'));
+        s.prepare_wildkey(parse_wild_token("????????", '?'));
         return s;
     }();
     CandidateList list;
     const bool exact = state.range(0) == 2;
-    const char* token = state.range(1) ? "????????" : "?kkkkkkk";
+    const WildToken token = parse_wild_token(state.range(1) ? "????????" : "?kkkkkkk", '?');
     for (auto _ : state) {
         if (exact) {
             lookup_key(d, "kkkkkkkk", list);
@@ -212,7 +214,7 @@ void BM_EqualKeys(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(list.count);
     }
-    state.SetLabel(exact ? "exact kkkkkkkk" : std::string(token) + (state.range(0) ? ", walk" : ", bitsets"));
+    state.SetLabel(exact ? "exact kkkkkkkk" : std::string(token.text) + (state.range(0) ? ", walk" : ", bitsets"));
 }
 BENCHMARK(BM_EqualKeys)->ArgsProduct({{0, 1, 2}, {0, 1}});
 
@@ -227,12 +229,12 @@ void BM_ScanPreview(benchmark::State& state) {
         s.image.preview.assign(records * 6 + 6, '\0');
         for (std::size_t r = 0; r < records; ++r) {
             char* rec = &s.image.preview[r * 6];
-            std::memcpy(rec, slot_of(s, static_cast<int>(r % gb_slot_count)), 4);
+            std::memcpy(rec, s.slot(static_cast<int>(r % gb_slot_count)), 4);
             const BytePair b = gb_bytes(static_cast<CharIndex>(r % gb_slot_count));
             rec[4] = char(b.lead);
             rec[5] = char(b.trail);
         }
-        for (const char* token : tokens) prepare_preview_token(s, token);
+        for (const char* token : tokens) s.prepare_preview(parse_wild_token(token, s.wildkey()));
         return s;
     }();
     scan_case(state, d, tokens[state.range(1)], scan_preview, scan_preview_walk);
@@ -255,8 +257,8 @@ void BM_LoadDictionary(benchmark::State& state) {
     for (auto _ : state) {
         Dictionary d;
         load_dictionary(d, path, nullptr, Big5Layout::eten);
-        build_key_index(d);
-        benchmark::DoNotOptimize(d.index[0].chars.data());
+        d.build_key_index();
+        benchmark::DoNotOptimize(d.key_order(0).data());
     }
     ::unlink(path.c_str());
     ::rmdir(dir);

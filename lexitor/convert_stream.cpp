@@ -143,13 +143,14 @@ void text_in_place(LexitorContext& ctx, LineCursor& cursor) {
     std::string_view token;
     while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, Mode::dictionary, token)) {
         if (blocks && !token.empty() && token.size() <= 8) {
-            IndexRange runs[2];
-            std::size_t found = 0;
-            for (int level = 0; level < level_count; ++level) {
-                runs[level] = packed_prefix_range(ctx.input.index[level], token);
-                found += runs[level].end - runs[level].begin;
-            }
-            if (found > 0) put_run_blocks(ctx.line, ctx.runs, ctx.input, token, runs, lookup_cap);
+            // The runs are kept in registers until they are known to be
+            // written: stored as two halves and loaded back whole, a run
+            // waits on the store.
+            const IndexRange first = ctx.input.prefix_run(0, token);
+            const IndexRange second = level_count > 1 ? ctx.input.prefix_run(1, token) : IndexRange{};
+            if (first.end - first.begin + (second.end - second.begin) == 0) continue;
+            const IndexRange runs[2] = {first, second};
+            put_run_blocks(ctx.line, ctx.runs, ctx.input, token, runs, lookup_cap);
             continue;
         }
         lookup_key(ctx.input, token, ctx.exact);

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A dictionary held in memory, as the code converter loads it, with the
-// key indexes of the input side.
+// A dictionary held in memory, as the code converter loads it. Its file's
+// bytes are plain data; the structures that answer lookups fast (the key
+// index of each level, the bitsets and pair lists of wildcard and preview
+// tokens) are its own, seen only by the lookups that use them.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,26 +16,54 @@
 #include "lexitor/key_bitsets.h"
 #include "lexitor/key_index.h"
 #include "lexitor/options.h"
+#include "lexitor/wild_token.h"
 
 namespace glyphora::lexitor {
 
-struct Dictionary {
+struct CandidateList;
+
+class Dictionary {
+public:
     const CharSet* set = &gb2312_set;
     DictionaryImage image;  // empty for a side without a dictionary file
-    KeyIndex index[2];      // the key index of each level of the set
+
+    std::size_t width() const { return image.header.max_key_len; }
+    std::uint8_t wildkey() const { return image.header.wildkey; }
+    // The slot of a character (valid index).
+    const char* slot(int index) const { return &image.slots[static_cast<std::size_t>(index) * width()]; }
+
+    // Builds the key index of every level; the lookups below need it.
+    void build_key_index();
+
+    // The characters of a level in key order, those without a key first
+    // (before keyed_begin).
+    std::span<const std::uint16_t> key_order(int level) const { return index_[level].chars; }
+    std::size_t keyed_begin(int level) const { return index_[level].keyed_begin; }
+    // The entries of key_order whose key begins with the prefix's first 8
+    // bytes: for a prefix of up to 8 bytes exactly those keys, for a longer
+    // one a run that holds them. An empty prefix gives every keyed entry.
+    IndexRange prefix_run(int level, std::string_view prefix) const {
+        return packed_prefix_range(index_[level], prefix);
+    }
+
+    // Builds what a wildcard token, or a preview token (without its marker),
+    // is answered by fastest and is not built yet: the bitsets, when the
+    // token needs them, and the pair list of its pair.
+    void prepare_wildkey(const WildToken& token);
+    void prepare_preview(const WildToken& token);
+
+private:
+    friend void scan_wildkey(const Dictionary&, const WildToken&, CandidateList&);
+    friend void scan_preview(const Dictionary&, const WildToken&, CandidateList&);
+
+    KeyIndex index_[2];  // the key index of each level of the set
     // For wildcard and preview lookups: the bitsets of each level's key
-    // index, and of the preview records in record order.
-    KeyBitsets wildkey_sets[2];
-    KeyBitsets preview_sets;
-    KeyIndex preview_index;  // the preview records' numbers in key order
+    // index, and of the preview records in record order; a width of 0 until
+    // built, for the first token that asks.
+    KeyBitsets wildkey_sets_[2];
+    KeyBitsets preview_sets_;
+    KeyIndex preview_index_;  // the preview records' numbers in key order
 };
-
-inline std::size_t key_width(const Dictionary& dict) { return dict.image.header.max_key_len; }
-
-// The slot of a character (valid index).
-inline const char* slot_of(const Dictionary& dict, int index) {
-    return &dict.image.slots[static_cast<std::size_t>(index) * key_width(dict)];
-}
 
 // Loads the named file, found by the dictionary search path, Big5 level 2
 // in the given order; ends the run with its message when the file is
@@ -43,20 +74,5 @@ std::string load_dictionary(Dictionary& dict, const std::string& name, const cha
 // The set a mode reads and writes text in: Big5 in the given order for b,
 // GB 2312 for every other mode. A side without a dictionary file has it.
 const CharSet& mode_char_set(Mode mode, Big5Layout big5_layout);
-void set_mode_base(Dictionary& dict, Mode mode, Big5Layout big5_layout);
-
-// Builds the key index of every level.
-void build_key_index(Dictionary& dict);
-
-// Build the bitsets of the wildcard lookups (after the key index) and of
-// the preview lookups. Until then a set's width is 0.
-void build_wildkey_sets(Dictionary& dict);
-void build_preview_sets(Dictionary& dict);
-
-// Builds what a wildcard token, or a preview token (without its marker),
-// is answered by fastest and is not built yet: the bitsets, when the token
-// needs them, and the pair list of its pair.
-void prepare_wildkey_token(Dictionary& dict, std::string_view token);
-void prepare_preview_token(Dictionary& dict, std::string_view token);
 
 }  // namespace glyphora::lexitor

@@ -35,7 +35,9 @@ struct KeyBitsets {
 };
 
 // The sets of the given key texts (entry i's key is keys[i], of at most
-// width bytes), each key's bytes behind its end counting as no byte.
+// width bytes). A key is in the set of each byte it holds, and in none at
+// the positions past its end, where WildToken's rule lets no fixed byte
+// match.
 KeyBitsets make_key_bitsets(const std::vector<std::string_view>& keys, std::size_t width);
 
 // Emits, in order, the entries of [begin, end) whose bit is set in each of
@@ -60,22 +62,19 @@ void emit_common_bits(const std::uint64_t* const* sets, std::size_t count, std::
 }
 
 // Calls emit(entry) for the entries of [begin, end), in order, whose key
-// holds each byte of the token that is not the wildkey symbol at its
-// position, as far as the sets go; emit returns false to stop. Fixed bytes
-// at positions from `positions` on are not tested here: a caller with a
-// token that long tests its candidates itself. A fixed byte at or past the
-// width matches nothing (a field reads NUL there).
+// holds each fixed byte of the token at its position, as far as the sets
+// go; emit returns false to stop. Fixed bytes at positions from
+// `positions` on are not tested here: a caller whose token reaches further
+// (token.fixed_reach > positions) tests its candidates itself. A fixed byte
+// at or past the width matches nothing (no key reaches there).
 template <class Emit>
-void for_each_candidate(const KeyBitsets& sets, std::string_view token, std::uint8_t wildkey, std::size_t begin,
-                        std::size_t end, Emit emit) {
+void for_each_candidate(const KeyBitsets& sets, const WildToken& token, std::size_t begin, std::size_t end, Emit emit) {
     const std::uint64_t* fixed[bitset_positions];
     std::size_t fixed_count = 0;
-    for (std::size_t i = 0; i < token.size(); ++i) {
-        const auto t = static_cast<std::uint8_t>(token[i]);
-        if (t == wildkey) continue;
-        if (i >= sets.width) return;
-        if (i >= sets.positions) continue;
-        const std::int32_t set = sets.set_at[i * 256 + t];
+    if (token.fixed_reach > sets.width) return;
+    for (std::size_t i = 0; i < std::min(token.fixed_reach, sets.positions); ++i) {
+        if (!token.fixed(i)) continue;
+        const std::int32_t set = sets.set_at[i * 256 + static_cast<std::uint8_t>(token.text[i])];
         if (set < 0) return;
         fixed[fixed_count++] = &sets.bits[static_cast<std::size_t>(set) * sets.words];
     }
@@ -87,7 +86,7 @@ void for_each_candidate(const KeyBitsets& sets, std::string_view token, std::uin
     if (begin >= end) return;
     // A token with two fixed bytes near each other whose group is smaller
     // than the words the sets would be ANDed over.
-    if (emit_pair_group(sets.pairs, token, wildkey, begin, end, (end - 1) / 64 - begin / 64, emit)) return;
+    if (emit_pair_group(sets.pairs, token, begin, end, (end - 1) / 64 - begin / 64, emit)) return;
     switch (fixed_count) {
     case 1: return emit_common_bits<1>(fixed, fixed_count, begin, end, emit);
     case 2: return emit_common_bits<2>(fixed, fixed_count, begin, end, emit);

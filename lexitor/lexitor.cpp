@@ -21,7 +21,7 @@ void check_modes(const LexitorOptions& options) {
 void load_side(Dictionary& dict, Mode mode, const std::optional<std::string>& name, const LexitorOptions& options,
                const char* const* envp, int err_fd) {
     if (!name) {
-        set_mode_base(dict, mode, options.big5_layout);
+        dict.set = &mode_char_set(mode, options.big5_layout);
         return;
     }
     const std::string warning = load_dictionary(dict, *name, envp, options.big5_layout);
@@ -55,7 +55,7 @@ void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* 
     const Mode out_mode = *options.out_mode;
     load_side(ctx.input, in_mode, options.in_name, options, envp, err_fd);
     load_side(ctx.output, out_mode, options.out_name, options, envp, err_fd);
-    if (in_mode == Mode::dictionary) build_key_index(ctx.input);
+    if (in_mode == Mode::dictionary) ctx.input.build_key_index();
 
     ctx.scan.hz_text = options.hz_text;
     ctx.text_set = &mode_char_set(in_mode, options.big5_layout);

@@ -4,12 +4,13 @@
 
 #include "common/text_stream.h"
 #include "lexitor/dictionary.h"
+#include "lexitor/exact_lookups.h"
 #include "lexitor/lexitor.h"
-#include "lexitor/lookups.h"
 #include "lexitor/options.h"
 #include "lexitor/output_line.h"
 #include "lexitor/run_entries.h"
 #include "lexitor/scanners.h"
+#include "lexitor/wild_scans.h"
 
 namespace glyphora::lexitor {
 

@@ -20,9 +20,9 @@ PairLists make_pair_lists(const std::vector<std::string_view>& keys, std::size_t
     return pl;
 }
 
-void make_pair_list(PairLists& pl, std::string_view token, std::uint8_t wildkey) {
+void make_pair_list(PairLists& pl, const WildToken& token) {
     std::size_t p = 0, q = 0;
-    if (!token_pair(pl, token, wildkey, p, q)) return;
+    if (!token_pair(pl, token, p, q)) return;
     PairList& list = pl.lists[pair_list_at(p, q)];
     if (!list.starts.empty()) return;
     assert(pl.packed.size() <= 0x10000);  // entry numbers fit the lists' 16 bits

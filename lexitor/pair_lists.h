@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lexitor/wild_token.h"
+
 namespace glyphora::lexitor {
 
 // Lists are made for positions up to this far apart.
@@ -43,13 +45,12 @@ PairLists make_pair_lists(const std::vector<std::string_view>& keys, std::size_t
 // The two positions of the list that a token is answered by: its first two
 // fixed bytes no more than pair_gaps apart, within the positions. In p, q;
 // false for none.
-inline bool token_pair(const PairLists& pl, std::string_view token, std::uint8_t wildkey, std::size_t& p,
-                       std::size_t& q) {
-    const std::size_t reach = std::min(token.size(), pl.positions);
+inline bool token_pair(const PairLists& pl, const WildToken& token, std::size_t& p, std::size_t& q) {
+    const std::size_t reach = std::min(token.text.size(), pl.positions);
     p = 0;
-    while (p < reach && static_cast<std::uint8_t>(token[p]) == wildkey) ++p;
+    while (p < reach && !token.fixed(p)) ++p;
     for (q = p + 1; q < reach; ++q) {
-        if (static_cast<std::uint8_t>(token[q]) == wildkey) continue;
+        if (!token.fixed(q)) continue;
         if (q - p <= pair_gaps) return true;
         p = q;
     }
@@ -58,35 +59,31 @@ inline bool token_pair(const PairLists& pl, std::string_view token, std::uint8_t
 
 // Makes the list of the token's pair (token_pair), unless it is made: the
 // lists are made for the tokens that ask for them, as a run uses few.
-void make_pair_list(PairLists& pl, std::string_view token, std::uint8_t wildkey);
+void make_pair_list(PairLists& pl, const WildToken& token);
 
 // The entries of [begin, end) in the group of the token's pair that hold
-// each of its fixed bytes (of the first positions) in their places,
+// each of its fixed bytes (of the first 8 positions) in their places,
 // emitted in order; true when the token is answered so, false when its
 // list is not made or its group holds more than most entries (the caller
 // then has a cheaper way). emit returns false to stop.
 template <class Emit>
-bool emit_pair_group(const PairLists& pl, std::string_view token, std::uint8_t wildkey, std::size_t begin,
-                     std::size_t end, std::size_t most, Emit emit) {
+bool emit_pair_group(const PairLists& pl, const WildToken& token, std::size_t begin, std::size_t end, std::size_t most,
+                     Emit emit) {
     std::size_t p = 0, q = 0;
-    if (!token_pair(pl, token, wildkey, p, q)) return false;
+    if (!token_pair(pl, token, p, q)) return false;
     const PairList& list = pl.lists[pair_list_at(p, q)];
     if (list.starts.empty()) return false;
-    const auto pair =
-        static_cast<std::uint16_t>(static_cast<std::uint8_t>(token[p]) << 8 | static_cast<std::uint8_t>(token[q]));
+    const auto pair = static_cast<std::uint16_t>(static_cast<std::uint8_t>(token.text[p]) << 8 |
+                                                 static_cast<std::uint8_t>(token.text[q]));
     const auto at = std::lower_bound(list.pairs.begin(), list.pairs.end(), pair);
     if (at == list.pairs.end() || *at != pair) return true;  // no key holds the pair there
     const auto i = static_cast<std::size_t>(at - list.pairs.begin());
     const std::uint16_t* group = list.entries.data() + list.starts[i];
     const std::uint16_t* const group_end = list.entries.data() + list.starts[i + 1];
     if (static_cast<std::size_t>(group_end - group) > most) return false;
-    std::uint64_t mask = 0, want = 0;
-    for (std::size_t j = 0; j < std::min(token.size(), pl.positions); ++j) {
-        const auto t = static_cast<std::uint8_t>(token[j]);
-        if (t == wildkey) continue;
-        mask |= std::uint64_t{0xFF} << (56 - 8 * j);
-        want |= std::uint64_t{t} << (56 - 8 * j);
-    }
+    // The group's entries are tested by the token's fixed bytes of the
+    // first 8 positions; a caller whose token reaches further tests its
+    // candidates whole.
     // The matches are gathered without a branch on each test, a chunk at a
     // time, and emitted after.
     const std::uint64_t* const packed = pl.packed.data();
@@ -94,7 +91,7 @@ bool emit_pair_group(const PairLists& pl, std::string_view token, std::uint8_t w
     std::size_t n = 0;
     for (group = std::lower_bound(group, group_end, begin); group < group_end && *group < end; ++group) {
         found[n] = *group;
-        n += (packed[*group] & mask) == want;
+        n += token.matches_packed(packed[*group]);
         if (n == std::size(found)) {
             for (std::size_t j = 0; j < n; ++j)
                 if (!emit(found[j])) return true;

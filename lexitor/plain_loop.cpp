@@ -20,14 +20,16 @@ void candidates_of(LexitorContext& ctx, Mode in_mode, bool walks, std::string_vi
     }
     // A key that begins with ESC or Ctrl-E asks the preview records; the
     // marker is neither matched nor echoed.
-    if (!token.empty() && (token[0] == '\x1B' || token[0] == '\x05')) {
-        token.remove_prefix(1);
-        if (!walks) prepare_preview_token(ctx.input, token);
-        (walks ? scan_preview_walk : scan_preview)(ctx.input, token, list);
+    const bool preview = !token.empty() && (token[0] == '\x1B' || token[0] == '\x05');
+    if (preview) token.remove_prefix(1);
+    const WildToken t = parse_wild_token(token, ctx.input.wildkey());
+    if (preview) {
+        if (!walks) ctx.input.prepare_preview(t);
+        (walks ? scan_preview_walk : scan_preview)(ctx.input, t, list);
         return;
     }
-    if (!walks) prepare_wildkey_token(ctx.input, token);
-    (walks ? scan_wildkey_walk : scan_wildkey)(ctx.input, token, list);
+    if (!walks) ctx.input.prepare_wildkey(t);
+    (walks ? scan_wildkey_walk : scan_wildkey)(ctx.input, t, list);
 }
 
 void write_plain_line(TextWriter& out, std::string& line) {

@@ -5,7 +5,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "lexitor/lookups.h"
+#include "lexitor/exact_lookups.h"
 
 namespace glyphora::lexitor {
 
@@ -17,18 +17,18 @@ RunEntries make_run_entries(const Dictionary& input, const OutputLine& line) {
     };
     const std::size_t length = entry_length(0);
     for (int level = 0; level < input.set->level_count; ++level) {
-        const KeyIndex& index = input.index[level];
-        for (std::size_t e = index.keyed_begin; e < index.chars.size(); ++e)
-            if (entry_length(index.chars[e]) != length) return runs;
+        const std::span<const std::uint16_t> chars = input.key_order(level);
+        for (std::size_t e = input.keyed_begin(level); e < chars.size(); ++e)
+            if (entry_length(chars[e]) != length) return runs;
     }
     runs.length = length;
     for (int level = 0; level < input.set->level_count; ++level) {
         std::vector<char>& bytes = runs.levels[level];
-        const KeyIndex& index = input.index[level];
-        bytes.resize((index.chars.size() - index.keyed_begin) * length);
+        const std::span<const std::uint16_t> chars = input.key_order(level);
+        bytes.resize((chars.size() - input.keyed_begin(level)) * length);
         char* to = bytes.data();
-        for (std::size_t e = index.keyed_begin; e < index.chars.size(); ++e, to += length)
-            std::memcpy(to, &line.entries[index.chars[e] * line.stride], length);
+        for (std::size_t e = input.keyed_begin(level); e < chars.size(); ++e, to += length)
+            std::memcpy(to, &line.entries[chars[e] * line.stride], length);
     }
     return runs;
 }
@@ -45,9 +45,8 @@ void put_run_blocks(OutputLine& line, const RunEntries& runs, const Dictionary& 
         for (int level = 0; level < level_count && cap > 0; ++level) {
             const std::size_t count = std::min(level_runs[level].end - level_runs[level].begin, cap);
             cap -= count;
-            assert(count == 0 || level_runs[level].begin >= input.index[level].keyed_begin);
-            const char* src =
-                runs.levels[level].data() + (level_runs[level].begin - input.index[level].keyed_begin) * length;
+            assert(count == 0 || level_runs[level].begin >= input.keyed_begin(level));
+            const char* src = runs.levels[level].data() + (level_runs[level].begin - input.keyed_begin(level)) * length;
             for (std::size_t left = count; left > 0;) {
                 // The entries that bring the line to 67 bytes (at least one),
                 // or all that are left.
@@ -69,7 +68,7 @@ void put_run_blocks(OutputLine& line, const RunEntries& runs, const Dictionary& 
     int count = 0;
     for (int level = 0; level < level_count; ++level) {
         for (std::size_t e = level_runs[level].begin; e < level_runs[level].end && count < static_cast<int>(cap); ++e)
-            candidates[count++] = static_cast<CharIndex>(input.index[level].chars[e]);
+            candidates[count++] = static_cast<CharIndex>(input.key_order(level)[e]);
     }
     put_candidates(line, token, candidates, count);
 }

@@ -14,12 +14,14 @@ void wildkey_loop(LexitorContext& ctx, TextReader& in) {
             // the marker is neither matched nor echoed.
             if (!token.empty() && (token[0] == '\x1B' || token[0] == '\x05')) {
                 token.remove_prefix(1);
-                prepare_preview_token(ctx.input, token);
-                scan_preview(ctx.input, token, ctx.scanned);
+                const WildToken t = parse_wild_token(token, ctx.input.wildkey());
+                ctx.input.prepare_preview(t);
+                scan_preview(ctx.input, t, ctx.scanned);
             } else {
                 // What answers a token is built for the first that asks.
-                prepare_wildkey_token(ctx.input, token);
-                scan_wildkey(ctx.input, token, ctx.scanned);
+                const WildToken t = parse_wild_token(token, ctx.input.wildkey());
+                ctx.input.prepare_wildkey(t);
+                scan_wildkey(ctx.input, t, ctx.scanned);
             }
             if (ctx.scanned.count == 0) continue;
             const CharIndex first = ctx.scanned.entries[0];
