@@ -3,28 +3,17 @@
 
 namespace glyphora {
 
-const CharSet& char_set(CharSetId id) {
-    switch (id) {
-    case CharSetId::big5_eten: return big5_eten_set;
-    case CharSetId::big5_hk: return big5_hk_set;
-    case CharSetId::gb2312: break;
-    }
-    return gb2312_set;
-}
-
 std::optional<CharSetId> char_set_of_letter(char letter) {
-    switch (letter) {
-    case 'g': return CharSetId::gb2312;
-    case 'b': return CharSetId::big5_eten;
-    case 'h': return CharSetId::big5_hk;
-    default: return std::nullopt;
-    }
+    for (const CharSet* set : all_char_sets)
+        if (set->letter == letter) return set->id;
+    return std::nullopt;
 }
 
 std::optional<CharSetId> char_set_of_base(std::uint8_t base, Big5Layout big5_layout) {
-    if (base == static_cast<std::uint8_t>(EncodingBase::gb)) return CharSetId::gb2312;
-    if (base == static_cast<std::uint8_t>(EncodingBase::big5)) {
-        return big5_layout == Big5Layout::hk ? CharSetId::big5_hk : CharSetId::big5_eten;
+    for (const CharSet* set : all_char_sets) {
+        // A set of one level has no order to choose.
+        if (static_cast<std::uint8_t>(set->base) == base && (set->level_count == 1 || set->layout == big5_layout))
+            return set->id;
     }
     return std::nullopt;
 }

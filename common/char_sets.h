@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "common/char_codes.h"
 
@@ -32,6 +33,10 @@ struct CharSet {
     int slot_count;     // characters 0..slot_count-1
     int level_count;    // 1 for GB, 2 for Big5
     CharLevel levels[2];
+    char letter;             // the table compiler's -m letter
+    const char* name;        // the set's name in messages: "GB 2312", "Big5"
+    const char* codes;       // what its two-byte codes are called: "GB", "Big5"
+    const char* order_name;  // the order of Big5 level 2, "ETen" or "HK"; "" for GB
 };
 
 inline constexpr CharSet gb2312_set{
@@ -41,6 +46,10 @@ inline constexpr CharSet gb2312_set{
     .slot_count = gb_slot_count,
     .level_count = 1,
     .levels = {{0, gb_slot_count}, {}},
+    .letter = 'g',
+    .name = "GB 2312",
+    .codes = "GB",
+    .order_name = "",
 };
 inline constexpr CharSet big5_eten_set{
     .id = CharSetId::big5_eten,
@@ -49,6 +58,10 @@ inline constexpr CharSet big5_eten_set{
     .slot_count = big5_slot_count,
     .level_count = 2,
     .levels = {{0, big5_level1_count}, {big5_level1_count, big5_level2_count}},
+    .letter = 'b',
+    .name = "Big5",
+    .codes = "Big5",
+    .order_name = "ETen",
 };
 inline constexpr CharSet big5_hk_set{
     .id = CharSetId::big5_hk,
@@ -57,19 +70,39 @@ inline constexpr CharSet big5_hk_set{
     .slot_count = big5_slot_count,
     .level_count = 2,
     .levels = {{0, big5_level1_count}, {big5_level1_count, big5_level2_count}},
+    .letter = 'h',
+    .name = "Big5",
+    .codes = "Big5",
+    .order_name = "HK",
 };
 
-const CharSet& char_set(CharSetId id);
+inline constexpr const CharSet* all_char_sets[] = {&gb2312_set, &big5_eten_set, &big5_hk_set};
+
+constexpr const CharSet& char_set(CharSetId id) {
+    for (const CharSet* set : all_char_sets)
+        if (set->id == id) return *set;
+    return gb2312_set;
+}
 
 // The set a mode letter names, as in -mg, -mb, -mh: GB 2312, Big5 in the
 // ETen order, Big5 in the HK order; none for another letter.
 std::optional<CharSetId> char_set_of_letter(char letter);
 
 // The set of a base (Big5 level 2 in the given order), none for a base byte
-// that is neither GB (1) nor Big5 (2).
+// that no set records.
 std::optional<CharSetId> char_set_of_base(std::uint8_t base, Big5Layout big5_layout);
+inline const CharSet& char_set_of(EncodingBase base, Big5Layout big5_layout) {
+    return char_set(*char_set_of_base(static_cast<std::uint8_t>(base), big5_layout));
+}
 
 inline bool is_big5(const CharSet& set) { return set.base == EncodingBase::big5; }
+
+// The set's name with the order of its level 2 where it has one:
+// "GB 2312", "Big5 (HK order)".
+inline std::string set_description(const CharSet& set) {
+    return set.order_name[0] == '\0' ? std::string(set.name)
+                                     : std::string(set.name) + " (" + set.order_name + " order)";
+}
 
 // The index the set's numbering gives a pair, for any two bytes: outside
 // 0..slot_count-1, or another character's, when the pair is no character.

@@ -77,6 +77,19 @@ inline const char* preview_record(const DictionaryImage& image, std::size_t r) {
     return &image.preview[r * (image.header.max_key_len + 2u)];
 }
 
+// A preview record as it is stored: its key text and its character's two
+// code bytes (which need not name a character of the set).
+struct PreviewEntry {
+    std::string_view key;
+    BytePair code;
+};
+
+inline PreviewEntry preview_entry(const DictionaryImage& image, std::size_t r) {
+    const std::size_t width = image.header.max_key_len;
+    const char* rec = preview_record(image, r);
+    return {key_text(rec, width), {static_cast<std::uint8_t>(rec[width]), static_cast<std::uint8_t>(rec[width + 1])}};
+}
+
 // The first 8 bytes of a key text as one number: big-endian, padded with
 // zeros. As key bytes are never 0, these numbers order as the texts' first
 // 8 bytes do, a key before the longer keys it begins.

@@ -55,9 +55,7 @@ template <Mode in_mode, bool hz, CharSetId set_id, bool uniform_entries, std::si
     const std::uint8_t* const lengths = line.lengths.data();
     const std::size_t empty_entry = line.lengths.size() - 1;
     ScanState scan = ctx.scan;
-    constexpr const CharSet& set = set_id == CharSetId::gb2312      ? gb2312_set
-                                   : set_id == CharSetId::big5_eten ? big5_eten_set
-                                                                    : big5_hk_set;
+    constexpr const CharSet& set = char_set(set_id);
     assert(ctx.text_set->id == set_id && ctx.input.set->slot_count == set.slot_count);
     assert(empty_entry == static_cast<std::size_t>(set.slot_count) && lengths[empty_entry] == 0);
     LineInPlace w(*line.out);

@@ -9,8 +9,7 @@
 namespace glyphora::lexitor {
 
 const CharSet& mode_char_set(Mode mode, Big5Layout big5_layout) {
-    if (mode != Mode::big5) return gb2312_set;
-    return big5_layout == Big5Layout::hk ? big5_hk_set : big5_eten_set;
+    return char_set_of(mode == Mode::big5 ? EncodingBase::big5 : EncodingBase::gb, big5_layout);
 }
 
 std::string load_dictionary(Dictionary& dict, const std::string& name, const char* const* envp,

@@ -11,18 +11,8 @@ bool parse_options(const std::vector<std::string>& args, TabimportOptions& optio
         const std::string& arg = args[i];
         if (arg == "-f") {
             if (i + 1 == args.size()) return false;
-            const std::string& name = args[++i];
-            if (name == "fcitx") {
-                options.format = InputFormat::fcitx;
-            } else if (name == "ibus") {
-                options.format = InputFormat::ibus;
-            } else if (name == "rime") {
-                options.format = InputFormat::rime;
-            } else if (name == "utf8") {
-                options.format = InputFormat::utf8;
-            } else {
-                return false;
-            }
+            options.format = peer_format_of_name(args[++i]);
+            if (!options.format) return false;
         } else if (arg.size() == 3 && arg.compare(0, 2, "-m") == 0 && char_set_of_letter(arg[2])) {
             options.set = char_set_of_letter(arg[2]);
         } else if (arg != "-" && !arg.empty() && arg[0] == '-') {

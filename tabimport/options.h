@@ -7,17 +7,16 @@
 #include <vector>
 
 #include "common/char_sets.h"
+#include "common/peer_formats.h"
 
 namespace glyphora::tabimport {
 
 // The UTF-8 tables it reads: fcitx5's libime text table, an ibus-table
 // source or database, a Rime dictionary, or a Glyphora table in UTF-8.
-enum class InputFormat { fcitx, ibus, rime, utf8 };
-
 struct TabimportOptions {
-    std::optional<InputFormat> format;  // -f
-    std::optional<CharSetId> set;       // -mg, -mb, -mh
-    std::optional<std::string> file;    // none (or "-"): standard input
+    std::optional<PeerFormat> format;  // -f
+    std::optional<CharSetId> set;      // -mg, -mb, -mh
+    std::optional<std::string> file;   // none (or "-"): standard input
 };
 
 // False when the usage is due: no -f or -m, an unknown one, or a second

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tabimport/tabimport.h"
 
+#include "common/peer_formats.h"
 #include "common/search_path.h"
+#include "common/table_format.h"
 #include "common/text_stream.h"
 #include "tabimport/ibus_database.h"
 #include "tabimport/options.h"
@@ -49,14 +51,14 @@ void read_lines(ImportState& state, int fd, const std::string& name) {
     if (in.error != 0) fail(exit_failure, read_error_message(name, in.error));
 }
 
-const char* no_table_message(InputFormat format) {
+std::string no_table_message(PeerFormat format) {
     switch (format) {
-    case InputFormat::fcitx: return " has no [Data] section: it is no fcitx table\n";
-    case InputFormat::ibus: return " has no BEGIN_TABLE: it is no ibus-table source\n";
-    case InputFormat::rime: return " has no YAML header: it is no Rime dictionary\n";
-    case InputFormat::utf8: break;
+    case PeerFormat::fcitx: return " has no " + std::string(fcitx_table::data) + " section: it is no fcitx table\n";
+    case PeerFormat::ibus: return " has no " + std::string(ibus_table::begin_table) + ": it is no ibus-table source\n";
+    case PeerFormat::rime: return " has no YAML header: it is no Rime dictionary\n";
+    case PeerFormat::utf8: break;
     }
-    return " has no BEGINPREVIEW or BEGINDICTIONARY: it is no table\n";
+    return " has no " + std::string(preview_keyword) + " or " + std::string(dictionary_keyword) + ": it is no table\n";
 }
 
 void run(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd) {
@@ -64,7 +66,7 @@ void run(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd
     if (!parse_options(args, options)) fail(exit_failure, usage_text());
     ImportState state = make_state(*options.format, char_set(*options.set));
     const std::string name = options.file.value_or("standard input");
-    if (options.file && *options.format == InputFormat::ibus && is_sqlite_file(*options.file)) {
+    if (options.file && *options.format == PeerFormat::ibus && is_sqlite_file(*options.file)) {
         import_ibus_database(state, *options.file);
     } else {
         int fd = in_fd;

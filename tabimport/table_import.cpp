@@ -7,6 +7,7 @@
 
 #include "common/dictionary_file.h"
 #include "common/key_escape.h"
+#include "common/peer_formats.h"
 #include "common/table_format.h"
 #include "common/unicode.h"
 
@@ -16,7 +17,7 @@ void Tally::add(long line) {
     if (count++ < 3) first_lines.push_back(line);
 }
 
-ImportState make_state(InputFormat format, const CharSet& set) {
+ImportState make_state(PeerFormat format, const CharSet& set) {
     ImportState state;
     state.format = format;
     state.set = &set;
@@ -87,13 +88,6 @@ void keep_key(ImportState& state, int index, std::string_view key) {
     std::memcpy(slot, key.data(), key.size());
 }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // A Glyphora table in UTF-8: keywords, a key up to the first byte outside
 // 0x21..0x7F, then characters with ASCII between them.
 void import_glyphora_line(ImportState& state, std::string_view line, long number) {
@@ -101,12 +95,7 @@ void import_glyphora_line(ImportState& state, std::string_view line, long number
     while (p < line.size() && static_cast<std::uint8_t>(line[p]) <= 0x1F) ++p;
     if (p == line.size() || line[p] == '#' || line[p] == '*') {
         // The header comment of untabulon's UTF-8 table names the symbol.
-        const std::size_t at = line.find("wildkey symbol ");
-        const std::size_t hex = line.find("(0x", at == std::string_view::npos ? line.size() : at);
-        if (at != std::string_view::npos && hex != std::string_view::npos && hex + 5 <= line.size()) {
-            const int high = hex_digit(line[hex + 3]), low = hex_digit(line[hex + 4]);
-            if (high >= 0 && low >= 0) state.wildkey = static_cast<std::uint8_t>(high * 16 + low);
-        }
+        if (const std::optional<std::uint8_t> symbol = wildkey_of_comment(line)) state.wildkey = *symbol;
         return;
     }
     std::size_t q = p;
@@ -193,10 +182,10 @@ void import_entry(ImportState& state, std::string_view key, std::string_view tex
 
 void import_line(ImportState& state, std::string_view line, long number) {
     switch (state.format) {
-    case InputFormat::utf8: import_glyphora_line(state, line, number); return;
-    case InputFormat::fcitx: {
+    case PeerFormat::utf8: import_glyphora_line(state, line, number); return;
+    case PeerFormat::fcitx: {
         if (!state.in_data) {
-            if (trim(line) == "[Data]") state.in_data = state.saw_header = true;
+            if (trim(line) == fcitx_table::data) state.in_data = state.saw_header = true;
             return;
         }
         // Blanks, the key, blanks, the text, blanks: one pass over the line.
@@ -215,18 +204,18 @@ void import_line(ImportState& state, std::string_view line, long number) {
         import_entry(state, line.substr(begin, key_end - begin), line.substr(text, end - text), number);
         return;
     }
-    case InputFormat::ibus: {
+    case PeerFormat::ibus: {
         const std::string_view entry = trim(line);
         if (!state.in_data) {
-            if (entry == "BEGIN_TABLE") state.in_data = state.saw_header = true;
-            if (entry.rfind("SINGLE_WILDCARD_CHAR", 0) == 0) {
+            if (entry == ibus_table::begin_table) state.in_data = state.saw_header = true;
+            if (entry.rfind(ibus_table::single_wildcard_char, 0) == 0) {
                 const std::string_view value =
                     trim(entry.substr(entry.find('=') == std::string_view::npos ? entry.size() : entry.find('=') + 1));
                 if (value.size() == 1) state.wildkey = static_cast<std::uint8_t>(value[0]);
             }
             return;
         }
-        if (entry == "END_TABLE") {
+        if (entry == ibus_table::end_table) {
             state.in_data = false;
             return;
         }
@@ -240,20 +229,20 @@ void import_line(ImportState& state, std::string_view line, long number) {
         import_entry(state, line.substr(0, tab), rest.substr(0, rest.find('\t')), number);
         return;
     }
-    case InputFormat::rime: {
+    case PeerFormat::rime: {
         if (!state.in_data) {
-            if (line == "---") state.saw_header = true;
-            if (line == "..." && state.saw_header) state.in_data = true;
+            if (line == rime_dict::header_begin) state.saw_header = true;
+            if (line == rime_dict::header_end && state.saw_header) state.in_data = true;
             // The columns list: "columns:", then "  - name" lines.
-            if (trim(line) == "columns:") {
+            if (trim(line) == rime_dict::columns) {
                 state.columns_seen = 0;
                 state.text_column = state.code_column = -1;
             } else if (state.columns_seen >= 0) {
                 const std::string_view item = trim(line);
                 if (item.rfind("- ", 0) == 0) {
                     const std::string_view name = trim(item.substr(2));
-                    if (name == "text") state.text_column = state.columns_seen;
-                    if (name == "code") state.code_column = state.columns_seen;
+                    if (name == rime_dict::text_column) state.text_column = state.columns_seen;
+                    if (name == rime_dict::code_column) state.code_column = state.columns_seen;
                     ++state.columns_seen;
                 } else {
                     state.columns_seen = -1;
@@ -300,35 +289,22 @@ std::string table_text(const ImportState& state) {
         longest = std::max(longest, key_text(&state.preview[r], max_key_bytes).size());
     }
     const int width = static_cast<int>(std::max<std::size_t>(longest, 4));
-    static const char* const names[] = {"fcitx", "ibus", "rime", "utf8"};
-    std::string text = "# Imported by tabimport from a table in the " +
-                       std::string(names[static_cast<int>(state.format)]) + " format: " + std::to_string(keyed) +
-                       " keyed characters.\n";
-    text += "# Compile it with: " + compile_command(set, width, state.wildkey) + " < table > dictionary\n";
+    std::string text = "# Imported by tabimport from a table in the " + std::string(peer_format_name(state.format)) +
+                       " format: " + std::to_string(keyed) + " keyed characters.\n";
+    text += compile_comment("Compile it with", set, width, state.wildkey);
+    // Every key imported holds bytes 0x01..0x7F only, which a table can hold.
     if (!state.preview.empty()) {
-        text += std::string(preview_keyword) + "\n";
+        text += keyword_line(TableSection::preview);
         for (std::size_t r = 0; r + record <= state.preview.size(); r += record) {
-            text += *escaped_key(key_text(&state.preview[r], max_key_bytes), TableSection::preview) + " " +
-                    state.preview[r + max_key_bytes] + state.preview[r + max_key_bytes + 1] + "\n";
+            text += *table_line(key_text(&state.preview[r], max_key_bytes), TableSection::preview,
+                                std::string_view(&state.preview[r + max_key_bytes], 2));
         }
     }
-    text += std::string(dictionary_keyword) + "\n";
-    const std::vector<std::uint16_t> order = key_order(image, {0, set.slot_count});
-    for (std::size_t first = 0; first < order.size();) {
-        const std::string_view key = slot_key(image, order[first]);
-        std::size_t last = first + 1;
-        while (last < order.size() && slot_key(image, order[last]) == key) ++last;
-        if (!key.empty()) {
-            text += *escaped_key(key, TableSection::dictionary) + " ";
-            for (std::size_t i = first; i < last; ++i) {
-                const BytePair b = bytes_of(set, static_cast<CharIndex>(order[i]));
-                text += static_cast<char>(b.lead);
-                text += static_cast<char>(b.trail);
-            }
-            text += "\n";
-        }
-        first = last;
-    }
+    text += keyword_line(TableSection::dictionary);
+    for_each_key(image, key_order(image, {0, set.slot_count}),
+                 [&](std::string_view key, const std::uint16_t* first, const std::uint16_t* last) {
+                     text += *table_line(key, TableSection::dictionary, codes_text(set, first, last));
+                 });
     return text;
 }
 
@@ -341,7 +317,7 @@ std::string import_warnings(const ImportState& state) {
         return "Warning: " + std::to_string(t.count) + " " + what + " (line" + (t.count > 1 ? "s " : " ") + lines +
                (t.count > static_cast<long>(t.first_lines.size()) ? ", ..." : "") + ")\n";
     };
-    const std::string set_name = state.set->id == CharSetId::gb2312 ? "GB 2312" : "Big5";
+    const std::string set_name = state.set->name;
     return line("entries of more than one character passed over", state.phrases) +
            line(("characters that are not in " + set_name + " passed over").c_str(), state.outside) +
            line("keys longer than 8 bytes cut", state.cut) +

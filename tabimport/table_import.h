@@ -24,7 +24,7 @@ struct Tally {
 };
 
 struct ImportState {
-    InputFormat format = InputFormat::fcitx;
+    PeerFormat format = PeerFormat::fcitx;
     const CharSet* set = &gb2312_set;
     // The key of every character, max_key_bytes a slot, zero-padded.
     std::vector<char> slots;
@@ -47,7 +47,7 @@ struct ImportState {
     Tally invalid_utf8;  // lines that are no UTF-8
 };
 
-ImportState make_state(InputFormat format, const CharSet& set);
+ImportState make_state(PeerFormat format, const CharSet& set);
 
 // Takes one text line (without its line end), numbered from 1.
 void import_line(ImportState& state, std::string_view line, long number);

@@ -7,22 +7,13 @@ namespace glyphora::untabulon {
 
 namespace {
 
-bool format_named(const std::string& name, OutputFormat& format) {
-    static const struct {
-        const char* name;
-        OutputFormat format;
-    } formats[] = {{"table", OutputFormat::table},
-                   {"utf8", OutputFormat::utf8},
-                   {"fcitx", OutputFormat::fcitx},
-                   {"ibus", OutputFormat::ibus},
-                   {"rime", OutputFormat::rime}};
-    for (const auto& f : formats) {
-        if (name == f.name) {
-            format = f.format;
-            return true;
-        }
+bool format_named(const std::string& name, std::optional<PeerFormat>& peer) {
+    if (name == "table") {
+        peer.reset();
+        return true;
     }
-    return false;
+    peer = peer_format_of_name(name);
+    return peer.has_value();
 }
 
 }  // namespace
@@ -36,7 +27,7 @@ bool parse_options(const std::vector<std::string>& args, UntabulonOptions& optio
             const std::string& value = args[++i];
             if (arg == "-n") {
                 options.name = value;
-            } else if (!format_named(value, options.format)) {
+            } else if (!format_named(value, options.peer)) {
                 return false;
             }
         } else if (arg == "-h") {

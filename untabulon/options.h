@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "common/char_codes.h"
+#include "common/peer_formats.h"
 
 namespace glyphora::untabulon {
 
 // What the dictionary is written as: a table for the table compiler, the
 // same table in UTF-8, or the UTF-8 table of another input method.
-enum class OutputFormat { table, utf8, fcitx, ibus, rime };
-
 struct UntabulonOptions {
-    OutputFormat format = OutputFormat::table;  // -f
+    std::optional<PeerFormat> peer;             // -f other than table; none for the table format
     std::optional<std::string> name;            // -n: the table's name in a peer format
     Big5Layout big5_layout = Big5Layout::eten;  // -h: Big5 level 2 in the HK order
     std::optional<std::string> file;            // none (or "-"): standard input

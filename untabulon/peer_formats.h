@@ -8,16 +8,17 @@
 
 #include "common/char_sets.h"
 #include "common/dictionary_file.h"
+#include "common/peer_formats.h"
 #include "common/text_stream.h"
 #include "untabulon/options.h"
 
 namespace glyphora::untabulon {
 
-// Writes the dictionary in a UTF-8 format (not OutputFormat::table). The
+// Writes the dictionary in a UTF-8 format. The
 // name goes where the format has room for one. Warnings, one line each, go
 // to err_fd: characters without a Unicode mapping, keys the format cannot
 // hold, and the wildcard symbol and preview records where it has no room.
-void write_peer_table(const DictionaryImage& image, const CharSet& set, OutputFormat format, const std::string& name,
+void write_peer_table(const DictionaryImage& image, const CharSet& set, PeerFormat format, const std::string& name,
                       TextWriter& out, int err_fd);
 
 }  // namespace glyphora::untabulon

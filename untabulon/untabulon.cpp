@@ -45,10 +45,10 @@ void run(const std::vector<std::string>& args, const char* const* envp, int in_f
         write_message(err_fd, "Warning: dictionary " + name +
                                   " is shorter than its header says; the missing bytes read as zero\n");
     }
-    if (options.format == OutputFormat::table) {
+    if (!options.peer) {
         write_table(image, char_set(*image.set), out, err_fd);
     } else {
-        write_peer_table(image, char_set(*image.set), options.format, options.name.value_or(table_name(options.file)),
+        write_peer_table(image, char_set(*image.set), *options.peer, options.name.value_or(table_name(options.file)),
                          out, err_fd);
     }
     if (!flush(out)) fail(exit_failure, write_error_message(out.error()));
