@@ -188,6 +188,23 @@ public:
     static void end_pending(TextWriter& out);
     static std::size_t pending(const TextWriter& out) { return out.pending_; }
 
+    // One whole line at a time, for a writer that decides only at its end
+    // whether the line is written: the line is built at free_space (more
+    // than a block of room), and end_line_at(out, end) puts its CR LF at end
+    // and counts it written. Nothing is pending meanwhile; a line never
+    // ended is never written.
+    static char* free_space(TextWriter& out) {
+        assert(out.pending_ == 0);
+        if (out.len_ >= stream_block_size) drain(out);
+        return out.buf_.data() + out.len_;
+    }
+    static void end_line_at(TextWriter& out, char* end) {
+        end[0] = '\r';
+        end[1] = '\n';
+        out.len_ = static_cast<std::size_t>(end + 2 - out.buf_.data());
+        assert(out.len_ < out.buf_.size());
+    }
+
 private:
     // After a line end half a block on: hands what is put to the writer,
     // which writes it once a block is held, and takes the free space again.

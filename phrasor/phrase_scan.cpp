@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <optional>
 
 #include "common/char_sets.h"
 #include "common/fatal.h"
@@ -71,15 +70,18 @@ bool phrase_code(const WubiTable& table, const CodeChars& chars, std::array<char
     code[1] = two ? k0[1] : k1[0];
     code[2] = two ? k1[0] : k2[0];
     code[3] = two ? k1[1] : three ? k2[1] : kl[0];
-    return (code[0] != 0) & (code[1] != 0) & (code[2] != 0) & (code[3] != 0);
+    // Bitwise, on numbers: the letters are tested without a branch.
+    const auto letter = [&](int i) { return static_cast<unsigned>(code[static_cast<std::size_t>(i)] != 0); };
+    return (letter(0) & letter(1) & letter(2) & letter(3)) != 0;
 }
 
-std::size_t encode_piece(PhrasorContext& ctx, const LinePiece& piece) {
-    if (piece.first) {
-        ++ctx.line_number;
-        ctx.line_done = false;
-    }
-    if (ctx.line_done) return 0;
+namespace {
+
+// The phrases of a piece. In place, each phrase's line is built in the
+// writer's free space as it is scanned (nothing in the line then needs the
+// stream rule but its end), and counts as written only once the phrase has
+// its code.
+[[gnu::always_inline]] inline std::size_t encode_phrases(PhrasorContext& ctx, const LinePiece& piece, bool in_place) {
     TextWriter& out = *ctx.out;
     const char* p = piece.begin;
     const char* const end = piece.end;
@@ -95,16 +97,9 @@ std::size_t encode_piece(PhrasorContext& ctx, const LinePiece& piece) {
             p += (b >= 0x80 && p + 1 < end) ? 2 : 1;
             continue;
         }
-        // A phrase is held until it ends: its code comes before it. Its line
-        // is built in the writer's free space as it is scanned, when no key
-        // holds a 0x0A (nothing in the line then needs the stream rule but
-        // its end) and the whole piece would fit; it counts as written only
-        // once the phrase has its code.
+        // A phrase is held until it ends: its code comes before it.
         const char* const start = p;
-        const std::size_t most = static_cast<std::size_t>(end - start) + head_size + 2;
-        std::optional<LineInPlace> in_place;
-        if (!ctx.table.has_newline && most <= stream_block_size) in_place.emplace(out);
-        char* const line = in_place ? in_place->p : nullptr;
+        char* const line = in_place ? LineInPlace::free_space(out) : nullptr;
         CodeChars chars;
         bool bad_index = false;
         p = line != nullptr ? scan_phrase<true>(ctx, p, end, line, chars, bad_index)
@@ -127,8 +122,7 @@ std::size_t encode_piece(PhrasorContext& ctx, const LinePiece& piece) {
         const std::size_t size = 2 * chars.count;
         if (line != nullptr) {
             std::memcpy(line, head, head_size);
-            in_place->p = line + head_size + size;
-            in_place->end_line();
+            LineInPlace::end_line_at(out, line + head_size + size);
         } else {
             write_text(out, head, head_size);
             write_text(out, start, size);
@@ -136,6 +130,20 @@ std::size_t encode_piece(PhrasorContext& ctx, const LinePiece& piece) {
         }
     }
     return 0;
+}
+
+}  // namespace
+
+std::size_t encode_piece(PhrasorContext& ctx, const LinePiece& piece) {
+    if (piece.first) {
+        ++ctx.line_number;
+        ctx.line_done = false;
+    }
+    if (ctx.line_done) return 0;
+    // In place when no key holds a 0x0A and a line of the whole piece fits
+    // the free space.
+    const std::size_t most = static_cast<std::size_t>(piece.end - piece.begin) + head_size + 2;
+    return encode_phrases(ctx, piece, !ctx.table.has_newline && most <= stream_block_size);
 }
 
 }  // namespace glyphora::phrasor
