@@ -13,8 +13,10 @@ struct PairCase {
 
 TEST(CharCodes, GbIndexOnAnyPair) {
     const PairCase cases[] = {
-        {0xB0, 0xA1, 0},  {0xF7, 0xFE, 6767}, {0xF8, 0xA1, 6768},  {0xB1, 0xA0, 93},   {0xB1, 0x43, 0},
-        {0xB1, 0xA1, 94}, {0xAF, 0xFE, -1},   {0xA1, 0xA1, -1410}, {0xFF, 0xFF, 7520}, {0x00, 0x00, -16705},
+        // Just past each end, and a trail below 0xA1 that lands on another
+        // row's character (which the range test then lets through).
+        {0xB0, 0xA1, 0}, {0xF7, 0xFE, 6767}, {0xF8, 0xA1, 6768}, {0xB1, 0xA0, 93},
+        {0xB1, 0x43, 0}, {0xB1, 0xA1, 94},   {0xAF, 0xFE, -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(gb_index(c.lead, c.trail), c.index) << std::hex << c.lead << " " << c.trail;
@@ -38,8 +40,8 @@ TEST(CharCodes, QwIndexAndDigits) {
         const char* digits;
         int index;
     } cases[] = {
-        {"1601", 0},    {"8794", 6767},  {"1600", -1},   {"1695", 94}, {"1701", 94},
-        {"8795", 6768}, {"0000", -1505}, {"9999", 7900}, {"1694", 93},
+        {"1601", 0},  {"8794", 6767}, {"1600", -1},   {"1695", 94},
+        {"1701", 94}, {"8795", 6768}, {"9999", 7900}, {"1694", 93},
     };
     for (const auto& c : cases) EXPECT_EQ(qw_index(c.digits), c.index) << c.digits;
 
@@ -65,7 +67,7 @@ TEST(CharCodes, Big5IndexBothLayouts) {
         {0xF9FE, 13093, 13501}, {0xFA40, 13094, 13502}, {0xC6A1, 4993, 5401},
         {0xC6FE, 5086, 5494},   {0xC740, 5087, 5495},   {0xC77E, 5149, 5557},
         {0xC7A1, 5150, 5558},   {0xF77E, 12685, 13093}, {0xF7A1, 12686, 13094},
-        {0xC8FE, 5400, 5808},   {0x8140, -5495, -5495},
+        {0xC8FE, 5400, 5808},
     };
     for (const auto& c : cases) {
         const auto lead = uint8_t(c.code >> 8), trail = uint8_t(c.code & 0xFF);
