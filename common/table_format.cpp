@@ -21,6 +21,12 @@ int hex_digit(char c) {
 
 }  // namespace
 
+std::string keyword_line(TableSection section) {
+    std::string line(section == TableSection::preview ? preview_keyword : dictionary_keyword);
+    line += '\n';
+    return line;
+}
+
 std::optional<std::string> table_line(std::string_view key, TableSection section, std::string_view characters) {
     std::optional<std::string> line = escaped_key(key, section);
     if (!line) return std::nullopt;

@@ -24,9 +24,7 @@ inline constexpr std::string_view preview_keyword = "BEGINPREVIEW";
 inline constexpr std::string_view dictionary_keyword = "BEGINDICTIONARY";
 
 // The keyword line that opens a section (preview or dictionary).
-inline std::string keyword_line(TableSection section) {
-    return std::string(section == TableSection::preview ? preview_keyword : dictionary_keyword) + "\n";
-}
+std::string keyword_line(TableSection section);
 
 // The compiler appends preview records only while the section is shorter
 // than this, so a section holds at most 65534 bytes.
