@@ -27,6 +27,12 @@ TextReader make_reader(int fd) {
     return in;
 }
 
+TextReader make_raw_reader(int fd) {
+    TextReader in = make_reader(fd);
+    in.raw = true;
+    return in;
+}
+
 namespace {
 
 // Applies the reading rule to data[from, end): cuts at the first 0x1A and
@@ -81,7 +87,8 @@ bool fill(TextReader& in) {
             break;
         }
         const std::size_t old_end = in.end;
-        in.end = apply_read_rule(in, in.buf.data(), old_end, old_end + static_cast<std::size_t>(got));
+        in.end = in.raw ? old_end + static_cast<std::size_t>(got)
+                        : apply_read_rule(in, in.buf.data(), old_end, old_end + static_cast<std::size_t>(got));
         if (in.end > old_end) return true;
     }
     return false;
@@ -109,6 +116,7 @@ namespace {
 // were delivered in a piece, which never holds a NUL, so they keep that true
 // when pos moves back over them.
 std::size_t first_nul(TextReader& in) {
+    if (in.raw) return in.nul = in.end;  // a NUL ends no line
     if (in.nul < in.pos) in.nul = in.pos;
     if (in.nul < in.end && in.buf[in.nul] != '\0') {
         const void* nul = std::memchr(in.buf.data() + in.nul, '\0', in.end - in.nul);

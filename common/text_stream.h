@@ -45,9 +45,13 @@ struct TextReader {
     // than once for each line: [pos, nul) holds no NUL byte, and nul is end
     // or the place of one (see next_piece).
     std::size_t nul = 0;
+    // Bytes as they stand, without the rule: for the UTF-8 files of other
+    // programs, where a 0x0D, a 0x1A or a NUL is a byte like any other.
+    bool raw = false;
 };
 
 TextReader make_reader(int fd);
+TextReader make_raw_reader(int fd);
 
 // Up to n logical bytes into dst; fewer only at the end of the data.
 // The rest of dst is left as it was.
@@ -83,7 +87,7 @@ inline bool next_piece(TextReader& in, LinePiece& piece, std::size_t keep = 0) {
     if (!in.in_line && !in.discarding && in.pos < in.nul) {
         char* const start = in.buf.data() + in.pos;
         if (char* const nl = static_cast<char*>(std::memchr(start, '\n', in.nul - in.pos))) {
-            assert(std::memchr(start, '\0', static_cast<std::size_t>(nl - start)) == nullptr);
+            assert(in.raw || std::memchr(start, '\0', static_cast<std::size_t>(nl - start)) == nullptr);
             piece = {start, nl + 1, true, true};
             in.pos = static_cast<std::size_t>(nl + 1 - in.buf.data());
             return true;

@@ -19,6 +19,7 @@ std::string load_dictionary(Dictionary& dict, const std::string& name, const cha
     FileCloser closer(fd);
     TextReader in = make_reader(fd);
     dict.image = read_dictionary(in, big5_layout);
+    if (in.error != 0) fail(exit_failure, read_error_message(name, in.error));
     if (!dict.image.set) fail(exit_failure, "Known only GB and BIG5 mode\n");
     // A table of width 0 counts as a block that could not be had.
     if (dict.width() == 0) fail(exit_out_of_memory, memory_message);

@@ -17,6 +17,7 @@ WubiTable load_wubi_table(const char* const* envp) {
     FileCloser closer(fd);
     TextReader in = make_reader(fd);
     const DictionaryImage image = read_dictionary(in, Big5Layout::eten);
+    if (in.error != 0) fail(exit_failure, read_error_message("wubi.dic", in.error));
     if (image.set != CharSetId::gb2312) fail(exit_failure, "The dictionary is not GB format!\n");
 
     // The first 4 bytes of each slot of the file's own width; slots a short

@@ -1,53 +1,120 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tabimport/ibus_database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
-#include <fstream>
+#include <new>
 
 #include "common/fatal.h"
 
 namespace glyphora::tabimport {
 
+namespace {
+
+// The URI of a path taken literally: every byte but the unreserved ones
+// percent-encoded, so that no "?", "#" or "%" in a name reaches SQLite as
+// part of the URI, and a name that begins with "file:" is a name. The
+// database is opened read-only and immutable: SQLite then neither writes
+// nor creates anything (no journal, no -wal or -shm file), and takes no
+// lock, whatever the file's journal mode says.
+std::string read_only_uri(const std::string& path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string uri = path.empty() || path[0] != '/' ? "file:" : "file://";
+    for (const char c : path) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~' || c == '/') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += hex[b >> 4];
+            uri += hex[b & 0x0F];
+        }
+    }
+    return uri + "?mode=ro&immutable=1";
+}
+
+// The database and its statements, closed however the run leaves them.
+struct Database {
+    sqlite3* db = nullptr;
+    ~Database() { sqlite3_close(db); }
+};
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+// Ends the run with what SQLite says went wrong; running out of memory
+// ends it as any allocation failure does.
+[[noreturn]] void database_failure(sqlite3* db, int code, const std::string& path) {
+    const std::string said = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    if ((code & 0xFF) == SQLITE_NOMEM) throw std::bad_alloc();
+    if (said.rfind("no such table: phrases", 0) == 0) {
+        fail(exit_failure, "The database " + path + " has no phrases table\n");
+    }
+    fail(exit_failure, "Unable to read the database " + path + ": " + said + "\n");
+}
+
+// A damaged database can give changed rows without any error: the check
+// looks at every page and index before a row is taken.
+void check_integrity(sqlite3* db, const std::string& path) {
+    Statement check;
+    int code = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
+    if (code != SQLITE_OK) database_failure(db, code, path);
+    std::string first;
+    while ((code = sqlite3_step(check.stmt)) == SQLITE_ROW) {
+        const auto* said = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
+        if (first.empty()) first = said != nullptr ? said : "?";
+    }
+    if (code != SQLITE_DONE) database_failure(db, code, path);
+    if (first != "ok") fail(exit_failure, "The database " + path + " is damaged: " + first + "\n");
+}
+
+}  // namespace
+
 bool is_sqlite_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    // Only a regular file can be a database: a pipe or a terminal is not
+    // probed, since the bytes the probe read would be lost to the table.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
     char magic[16] = {};
-    in.read(magic, sizeof magic);
-    return in.gcount() == sizeof magic && std::memcmp(magic, "SQLite format 3", 16) == 0;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const bool database = regular && ::pread(fd, magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic) &&
+                          std::memcmp(magic, "SQLite format 3", 16) == 0;
+    ::close(fd);
+    return database;
 }
 
 void import_ibus_database(ImportState& state, const std::string& path) {
-    sqlite3* db = nullptr;
-    // Opened read-only: the file is only read, whatever its name says.
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        fail(exit_failure, "Unable to open the database " + path + "\n");
-    }
-    sqlite3_stmt* rows = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT id, tabkeys, phrase FROM phrases ORDER BY id", -1, &rows, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_close(db);
-        fail(exit_failure, "The database " + path + " has no phrases table\n");
-    }
+    Database d;
+    int code = sqlite3_open_v2(read_only_uri(path).c_str(), &d.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (code != SQLITE_OK) database_failure(d.db, code, path);
+    check_integrity(d.db, path);
+    Statement rows;
+    code = sqlite3_prepare_v2(d.db, "SELECT id, tabkeys, phrase FROM phrases ORDER BY id", -1, &rows.stmt, nullptr);
+    if (code != SQLITE_OK) database_failure(d.db, code, path);
     state.saw_header = true;
-    int step;
-    while ((step = sqlite3_step(rows)) == SQLITE_ROW) {
-        const long id = static_cast<long>(sqlite3_column_int64(rows, 0));
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 1));
-        const int key_len = sqlite3_column_bytes(rows, 1);
-        const auto* phrase = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
-        const int phrase_len = sqlite3_column_bytes(rows, 2);
+    while ((code = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
+        const long id = static_cast<long>(sqlite3_column_int64(rows.stmt, 0));
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, 1));
+        const int key_len = sqlite3_column_bytes(rows.stmt, 1);
+        const auto* phrase = reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, 2));
+        const int phrase_len = sqlite3_column_bytes(rows.stmt, 2);
         if (key == nullptr || phrase == nullptr) {
+            // A NULL, or a text that could not be had for want of memory.
+            if (sqlite3_errcode(d.db) == SQLITE_NOMEM) throw std::bad_alloc();
             state.malformed.add(id);
             continue;
         }
         import_entry(state, {key, static_cast<std::size_t>(key_len)}, {phrase, static_cast<std::size_t>(phrase_len)},
                      id);
     }
-    sqlite3_finalize(rows);
-    sqlite3_close(db);
-    if (step != SQLITE_DONE) fail(exit_failure, "Read error on the database " + path + "\n");
+    if (code != SQLITE_DONE) database_failure(d.db, code, path);
 }
 
 }  // namespace glyphora::tabimport

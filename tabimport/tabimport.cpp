@@ -17,8 +17,22 @@ namespace {
 // and is passed over as malformed without being held.
 constexpr std::size_t max_line_bytes = 64 * 1024;
 
+// One line without its line end (LF, or CR LF): a NUL in it makes it no
+// entry of any format.
+void take_line(ImportState& state, std::string_view line, long number) {
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find('\0') != std::string_view::npos) {
+        state.malformed.add(number);
+        return;
+    }
+    import_line(state, line, number);
+}
+
+// The peers' tables are UTF-8 files of today's systems, read as they
+// stand: a 0x1A, a 0x0D inside a line and a NUL are bytes like others.
 void read_lines(ImportState& state, int fd, const std::string& name) {
-    TextReader in = make_reader(fd);
+    TextReader in = make_raw_reader(fd);
     LinePiece piece;
     std::string line;
     bool too_long = false;
@@ -30,9 +44,8 @@ void read_lines(ImportState& state, int fd, const std::string& name) {
             ++number;
             if (piece.last) {
                 // A whole line in one piece, as most are: taken where it is.
-                std::string_view whole(piece.begin, static_cast<std::size_t>(piece.end - piece.begin));
-                if (!whole.empty() && whole.back() == '\n') whole.remove_suffix(1);
-                import_line(state, whole, number);
+                take_line(state, std::string_view(piece.begin, static_cast<std::size_t>(piece.end - piece.begin)),
+                          number);
                 continue;
             }
         }
@@ -45,17 +58,18 @@ void read_lines(ImportState& state, int fd, const std::string& name) {
             state.malformed.add(number);
             continue;
         }
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        import_line(state, line, number);
+        take_line(state, line, number);
     }
     if (in.error != 0) fail(exit_failure, read_error_message(name, in.error));
 }
 
-std::string no_table_message(PeerFormat format) {
-    switch (format) {
+std::string no_table_message(const ImportState& state) {
+    switch (state.format) {
     case PeerFormat::fcitx: return " has no " + std::string(fcitx_table::data) + " section: it is no fcitx table\n";
     case PeerFormat::ibus: return " has no " + std::string(ibus_table::begin_table) + ": it is no ibus-table source\n";
-    case PeerFormat::rime: return " has no YAML header: it is no Rime dictionary\n";
+    case PeerFormat::rime:
+        return state.yaml_begun ? " has no end of its YAML header (a line \"...\"): it is no Rime dictionary\n"
+                                : " has no YAML header: it is no Rime dictionary\n";
     case PeerFormat::utf8: break;
     }
     return " has no " + std::string(preview_keyword) + " or " + std::string(dictionary_keyword) + ": it is no table\n";
@@ -77,7 +91,7 @@ void run(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd
         FileCloser closer(options.file ? fd : -1);
         read_lines(state, fd, name);
     }
-    if (!state.saw_header) fail(exit_failure, "The table " + name + no_table_message(*options.format));
+    if (!state.saw_header) fail(exit_failure, "The table " + name + no_table_message(state));
     // Nothing is written before the whole table was read.
     TextWriter out = make_writer(out_fd);
     write_text(out, table_text(state));

@@ -29,6 +29,16 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// The "..." that ends a YAML document, alone or with a comment after it.
+bool yaml_document_end(std::string_view line) {
+    if (line.substr(0, rime_dict::header_end.size()) != rime_dict::header_end) return false;
+    line.remove_prefix(rime_dict::header_end.size());
+    if (line.empty()) return true;
+    if (!is_blank(line.front())) return false;  // "...." or "...x": no marker
+    while (!line.empty() && is_blank(line.front())) line.remove_prefix(1);
+    return line.empty() || line.front() == '#';
+}
+
 std::string_view trim(std::string_view s) {
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
@@ -231,8 +241,8 @@ void import_line(ImportState& state, std::string_view line, long number) {
     }
     case PeerFormat::rime: {
         if (!state.in_data) {
-            if (line == rime_dict::header_begin) state.saw_header = true;
-            if (line == rime_dict::header_end && state.saw_header) state.in_data = true;
+            if (line == rime_dict::header_begin) state.yaml_begun = true;
+            if (state.yaml_begun && yaml_document_end(line)) state.in_data = state.saw_header = true;
             // The columns list: "columns:", then "  - name" lines.
             if (trim(line) == rime_dict::columns) {
                 state.columns_seen = 0;

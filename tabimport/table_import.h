@@ -32,7 +32,8 @@ struct ImportState {
     std::vector<char> preview;
     std::uint8_t wildkey = 0;  // the table's wildcard symbol, 0 for none
     bool in_data = false;      // past the header of the format
-    bool saw_header = false;   // the format's header or data section was found
+    bool saw_header = false;   // the format's data section was found
+    bool yaml_begun = false;   // rime: the "---" that begins the header was found
     bool in_preview = false;   // utf8: inside BEGINPREVIEW
     // rime: the columns of the text and the code (the header's "columns:"
     // list; text, then code, unless it says otherwise), and the list being read.
