@@ -6,10 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "common/fatal.h"
+#include "common/search_path.h"
 
 namespace glyphora::tabimport {
 
@@ -65,13 +69,22 @@ void check_integrity(sqlite3* db, const std::string& path) {
     Statement check;
     int code = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
     if (code != SQLITE_OK) database_failure(db, code, path);
-    std::string first;
+    // "ok", or the problems found, a row each (a row may hold several
+    // lines); the first two are told, on one line.
+    std::string found;
+    int told = 0;
     while ((code = sqlite3_step(check.stmt)) == SQLITE_ROW) {
         const auto* said = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
-        if (first.empty()) first = said != nullptr ? said : "?";
+        std::string_view rest = said != nullptr ? said : "?";
+        while (!rest.empty() && told < 2) {
+            const std::string_view line = rest.substr(0, rest.find('\n'));
+            rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+            if (line.empty() || line.rfind("***", 0) == 0) continue;  // "*** in database main ***"
+            found += (told++ > 0 ? "; " : "") + std::string(line);
+        }
     }
     if (code != SQLITE_DONE) database_failure(db, code, path);
-    if (first != "ok") fail(exit_failure, "The database " + path + " is damaged: " + first + "\n");
+    if (found != "ok") fail(exit_failure, "The database " + path + " fails its integrity check: " + found + "\n");
 }
 
 }  // namespace
@@ -81,13 +94,13 @@ bool is_sqlite_file(const std::string& path) {
     // probed, since the bytes the probe read would be lost to the table.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
+    FileCloser closer(fd);
     struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     char magic[16] = {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const bool database = regular && ::pread(fd, magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic) &&
-                          std::memcmp(magic, "SQLite format 3", 16) == 0;
-    ::close(fd);
-    return database;
+    const ssize_t got = ::pread(fd, magic, sizeof magic, 0);
+    if (got < 0) fail(exit_failure, read_error_message(path, errno));
+    return got == static_cast<ssize_t>(sizeof magic) && std::memcmp(magic, "SQLite format 3", 16) == 0;
 }
 
 void import_ibus_database(ImportState& state, const std::string& path) {
