@@ -22,6 +22,46 @@ namespace glyphora {
 // shorter, the bytes after its new NUL keep their old values.
 void unescape_key(char* key, long line_number);
 
+// The same decoding fed a key's bytes a part at a time, for a key too long
+// to be held: it keeps only what can change an answer, the first bytes of
+// the decoded key and of the raw key, how long the decoded key is, and
+// whether every decoded byte past the kept ones is one given byte (the
+// wildkey symbol). A bad escape ends the run as unescape_key does, once the
+// key has ended (finish), so that what is told of a whole key comes first.
+inline constexpr std::size_t long_key_hold = 4096;  // a key held whole is at most this long
+
+class KeyDecoder {
+public:
+    static constexpr std::size_t kept = 256;  // more than the widest key a dictionary holds
+
+    explicit KeyDecoder(char symbol = '\0') : symbol_(symbol) {}
+    void feed(const char* bytes, std::size_t n);
+    // The key has ended: an escape cut short by its end is judged.
+    void finish(long line_number);
+
+    std::string_view decoded() const { return {decoded_, decoded_length_ < kept ? decoded_length_ : kept}; }
+    std::size_t decoded_length() const { return decoded_length_; }
+    // The byte at position i (< kept) of the key's bytes after unescape_key
+    // decoded them in place: the decoded key, its NUL, then what the raw key
+    // held there (the old tail of an escaped key), NUL past the raw key.
+    char in_place(std::size_t i) const;
+    // Every decoded byte from position kept on is the symbol.
+    bool tail_is_symbol() const { return tail_is_symbol_; }
+
+private:
+    void emit(char c);
+    char symbol_;
+    char decoded_[kept] = {};
+    char raw_[kept] = {};
+    std::size_t decoded_length_ = 0;
+    std::size_t raw_length_ = 0;
+    char pending_[3] = {};  // an escape begun: the backslash and what followed it
+    std::size_t pending_length_ = 0;
+    bool stopped_ = false;  // an escape of value 0 ended the key
+    bool bad_ = false;      // a bad escape was met: nothing more is decoded
+    bool tail_is_symbol_ = true;
+};
+
 // The key text written so that a table's key scan and unescape_key give it
 // back unchanged in the given section: control bytes, space and DEL as
 // three octal digits, a backslash doubled, a first '#' or '*' (a comment)

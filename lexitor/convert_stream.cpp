@@ -140,6 +140,7 @@ void text_in_place(LexitorContext& ctx, LineCursor& cursor) {
     const CandidateList& list = ctx.exact;
     std::string_view token;
     while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, Mode::dictionary, token)) {
+        if (ctx.scan.long_token) continue;  // longer than any key: it begins none
         if (blocks && !token.empty() && token.size() <= 8) {
             // The runs are kept in registers until they are known to be
             // written: stored as two halves and loaded back whole, a run

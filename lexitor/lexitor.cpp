@@ -58,6 +58,10 @@ void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* 
     if (in_mode == Mode::dictionary) ctx.input.build_key_index();
 
     ctx.scan.hz_text = options.hz_text;
+    // The plain loops hold every key whole, as the reference the decoding of
+    // long keys as they come is held to.
+    ctx.scan.long_key = ctx.loops == Loops::plain ? nullptr : &ctx.long_key;
+    ctx.scan.wildkey = static_cast<char>(ctx.input.wildkey());
     ctx.text_set = &mode_char_set(in_mode, options.big5_layout);
     TextReader in = make_reader(in_fd);
     if (out_mode == Mode::wildkey) {

@@ -27,6 +27,7 @@ struct LexitorContext {
     const void* code_context = nullptr;
     bool wildkey_view = false;  // the output side is the input dictionary
     ScanState scan;
+    LongKey long_key;       // a key too long to hold, as scan.long_key
     CandidateList exact;    // lookup_key results
     CandidateList scanned;  // scan_wildkey and scan_preview results
     TextWriter out;
@@ -35,6 +36,14 @@ struct LexitorContext {
 };
 
 inline const Dictionary& output_side(const LexitorContext& ctx) { return ctx.wildkey_view ? ctx.input : ctx.output; }
+
+// A long token (scan.long_token) in wildkey mode: whether it can match
+// anything (the bytes past those it holds are all the wildkey symbol), and
+// how many of them there are; they follow the token in its echo.
+inline bool long_token_matches(const LexitorContext& ctx) { return ctx.long_key.decoder.tail_is_symbol(); }
+inline std::size_t long_token_extra(const LexitorContext& ctx) {
+    return ctx.long_key.decoder.decoded_length() - KeyDecoder::kept;
+}
 
 // The direct conversion loop over the whole input.
 void convert_stream(LexitorContext& ctx, TextReader& in);

@@ -161,6 +161,12 @@ inline void put_candidates(OutputLine& line, std::string_view token, const CharI
     line.len = static_cast<std::size_t>(p - base);
 }
 
+// The same for a token too long to hold: its echo is the bytes it holds
+// and then extra wildkey symbols, written to the writer as they are made,
+// with the line so far before them; the first entry ends that line.
+void put_long_echo(OutputLine& line, std::string_view token, char symbol, std::size_t extra,
+                   const CharIndex* candidates, int count);
+
 // Writes the line if it holds anything.
 void end_line(OutputLine& line);
 

@@ -45,12 +45,17 @@ void plain_loop(LexitorContext& ctx, TextReader& in, bool walks) {
     const bool echo = !text_mode(in_mode);
     const CharSet& out_set = *output_side(ctx).set;
     const int last = ctx.input.set->slot_count - 1;
+    const bool wildkey = *ctx.options.out_mode == Mode::wildkey;
     CandidateList& list = ctx.exact;
     std::string line, entry;
     LineCursor cursor{nullptr, nullptr, true};
     std::string_view token;
     while (next_input(ctx, in, cursor)) {
         while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, in_mode, token)) {
+            // A token longer than it holds begins no key, and matches a
+            // wildcard only when the rest is all symbols.
+            const bool long_token = ctx.scan.long_token;
+            if (long_token && (!wildkey || !long_token_matches(ctx))) continue;
             list.count = 0;
             candidates_of(ctx, in_mode, walks, token, list);
             // The range test of the first candidate, by the input's set: a
@@ -58,12 +63,26 @@ void plain_loop(LexitorContext& ctx, TextReader& in, bool walks) {
             if (list.count == 0 || list.entries[0] < 0 || list.entries[0] > last) continue;
             for (int i = 0; i < list.count; ++i) {
                 const CharIndex c = list.entries[i];
-                if (i == 0 && echo) line.append(token);
+                if (i == 0 && long_token) {
+                    // The echo, too long to hold, goes out as it is made,
+                    // after the line so far.
+                    write_text(ctx.out, line);
+                    line.clear();
+                    write_text(ctx.out, token.data(), token.size());
+                    for (std::size_t left = long_token_extra(ctx); left > 0;) {
+                        const std::string symbols(std::min<std::size_t>(left, 4096), ctx.scan.wildkey);
+                        write_text(ctx.out, symbols);
+                        left -= symbols.size();
+                    }
+                } else if (i == 0 && echo) {
+                    line.append(token);
+                }
                 const std::string_view code = ctx.code_of(ctx.code_context, c);
                 entry.resize(code.size() + 7);
                 entry.resize(form_entry(entry.data(), out_set, ctx.options.hz_text, c, code));
                 line += entry;
-                if (line_full(line.size())) write_plain_line(ctx.out, line);
+                // After a long echo the line is full at its first entry.
+                if (line_full(line.size()) || (i == 0 && long_token)) write_plain_line(ctx.out, line);
             }
         }
         if (cursor.last && !line.empty()) write_plain_line(ctx.out, line);

@@ -14,7 +14,33 @@ inline bool is_white(std::uint8_t b) { return b == 0x20 || (b >= 0x09 && b <= 0x
 
 }  // namespace
 
+namespace {
+
+// Goes on with a key too long to hold from the start of a piece: true once
+// it has ended, with its kept bytes as the token.
+bool next_long_key(ScanState& state, LineCursor& cur, std::string_view& token) {
+    LongKey& long_key = *state.long_key;
+    char* p = cur.pos;
+    while (p < cur.end && !is_white(byte_at(p))) ++p;
+    long_key.decoder.feed(cur.pos, static_cast<std::size_t>(p - cur.pos));
+    if (p == cur.end && !cur.last) {
+        cur.pos = cur.end;
+        return false;
+    }
+    cur.pos = p < cur.end ? p + 1 : cur.end;
+    long_key.active = false;
+    long_key.decoder.finish(state.line_number);
+    token = long_key.decoder.decoded();
+    // An escape of value 0 may have ended it short: then it is whole.
+    state.long_token = long_key.decoder.decoded_length() > token.size();
+    return true;
+}
+
+}  // namespace
+
 bool next_key(ScanState& state, LineCursor& cur, std::string_view& token) {
+    if (state.long_key != nullptr && state.long_key->active) return next_long_key(state, cur, token);
+    state.long_token = false;
     char* p = cur.pos;
     while (p < cur.end) {
         const std::uint8_t b = byte_at(p);
@@ -31,7 +57,15 @@ bool next_key(ScanState& state, LineCursor& cur, std::string_view& token) {
     if (p >= cur.end) return none(cur, cur.end);
     char* const key = p;
     while (p < cur.end && !is_white(byte_at(p))) ++p;
-    if (p == cur.end && !cur.last) return none(cur, key);
+    if (p == cur.end && !cur.last) {
+        if (state.long_key == nullptr || static_cast<std::size_t>(p - key) <= long_key_hold) return none(cur, key);
+        // Too long to hold: decoded as it comes, the rest from the next piece.
+        state.long_key->decoder = KeyDecoder(state.wildkey);
+        state.long_key->decoder.feed(key, static_cast<std::size_t>(p - key));
+        state.long_key->active = true;
+        cur.pos = cur.end;
+        return false;
+    }
     // The end of the line ends the last key as white space would; the byte
     // there (the NUL that ends the line's text, or the spare byte behind a
     // last line without a newline) terminates it for the escape decoding.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/char_sets.h"
+#include "common/key_escape.h"
 #include "lexitor/options.h"
 
 namespace glyphora::lexitor {
@@ -19,10 +20,23 @@ struct LineCursor {
     bool last;
 };
 
+// A key too long to be held, decoded as it comes (KeyDecoder): the token
+// it gives is its first KeyDecoder::kept decoded bytes.
+struct LongKey {
+    KeyDecoder decoder;
+    bool active = false;  // the key goes on in the next piece
+};
+
 struct ScanState {
     bool hz_text = false;    // GB input is HZ text
     bool hz_inside = false;  // inside a "~{" section of the current line
     long line_number = -1;   // quoted by a bad key escape
+    // Keys longer than long_key_hold are decoded as they come in *long_key;
+    // long_token tells that the last token is longer than the bytes it holds
+    // (its decoder tells the rest). Without long_key, keys are held whole.
+    LongKey* long_key = nullptr;
+    char wildkey = '\0';  // the symbol a long key's tail is tested for
+    bool long_token = false;
 };
 
 // The next token of the line for the input mode (a key, a GB or HZ pair, a

@@ -10,6 +10,9 @@ void wildkey_loop(LexitorContext& ctx, TextReader& in) {
     std::string_view token;
     while (next_input(ctx, in, cursor)) {
         while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, Mode::dictionary, token)) {
+            // A long token matches only when what it does not hold is all
+            // symbols, and then as the bytes it holds do.
+            if (ctx.scan.long_token && !long_token_matches(ctx)) continue;
             // A key that begins with ESC or Ctrl-E asks the preview records;
             // the marker is neither matched nor echoed.
             if (!token.empty() && (token[0] == '\x1B' || token[0] == '\x05')) {
@@ -26,6 +29,11 @@ void wildkey_loop(LexitorContext& ctx, TextReader& in) {
             if (ctx.scanned.count == 0) continue;
             const CharIndex first = ctx.scanned.entries[0];
             if (first < 0 || first > last) continue;
+            if (ctx.scan.long_token) {
+                put_long_echo(ctx.line, token, ctx.scan.wildkey, long_token_extra(ctx), ctx.scanned.entries.data(),
+                              ctx.scanned.count);
+                continue;
+            }
             put_candidates(ctx.line, token, ctx.scanned.entries.data(), ctx.scanned.count);
         }
         end_piece(ctx, cursor);

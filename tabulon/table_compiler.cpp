@@ -82,6 +82,14 @@ namespace {
 
 inline std::uint8_t byte_at(const char* p) { return static_cast<std::uint8_t>(*p); }
 
+// Where a key that begins at p ends: at the first byte outside 0x21..0x7F.
+char* key_end(char* p, const char* end) {
+    while (p < end && byte_at(p) >= 0x21 && byte_at(p) <= 0x7F) ++p;
+    return p;
+}
+
+void keep_key_bytes(TabulonContext& ctx, const char* key, const char* text_end);
+
 // The key of an entry line, found in the piece that holds all of it and
 // the bytes that reach a slot: its keyword, when it is one, changes the
 // section; otherwise it is decoded and its slot bytes kept for the line.
@@ -106,6 +114,22 @@ bool take_key(TabulonContext& ctx, char* key, char* key_end, const char* text_en
     case TableSection::dictionary: break;
     }
     unescape_key(key, ctx.line_number);
+    keep_key_bytes(ctx, key, text_end);
+    return true;
+}
+
+// A key too long to hold, decoded as it came: the same slot bytes.
+bool take_long_key(TabulonContext& ctx) {
+    KeyDecoder& decoder = ctx.entry.long_key;
+    decoder.finish(ctx.line_number);
+    for (std::size_t k = 0; k < ctx.width; ++k) ctx.entry.key_bytes[k] = decoder.in_place(k);
+    const std::string_view stored = decoder.decoded().substr(0, ctx.width);
+    ctx.entry.unstorable =
+        stored.find('\x0D') != std::string_view::npos || stored.find('\x1A') != std::string_view::npos;
+    return true;
+}
+
+void keep_key_bytes(TabulonContext& ctx, const char* key, const char* text_end) {
     // A slot takes width bytes of the line from the start of the decoded
     // key (its NUL, the old tail of an escaped key, the start of the value),
     // 0 beyond the end of the line's text.
@@ -116,7 +140,6 @@ bool take_key(TabulonContext& ctx, char* key, char* key_end, const char* text_en
     // the rest of a long key is cut off.
     const std::size_t stored = std::min(std::strlen(key), ctx.width);
     entry.unstorable = std::memchr(key, 0x0D, stored) != nullptr || std::memchr(key, 0x1A, stored) != nullptr;
-    return true;
 }
 
 }  // namespace
@@ -178,9 +201,21 @@ std::size_t compile_piece(TabulonContext& ctx, const LinePiece& piece) {
         // The key is held until the piece holds all of it and the bytes
         // that reach a slot, or the line ends.
         char* const key = p;
-        while (p < end && byte_at(p) >= 0x21 && byte_at(p) <= 0x7F) ++p;
+        p = key_end(p, end);
         if (p == end || static_cast<std::size_t>(end - key) < ctx.width) {
-            if (!piece.last) return static_cast<std::size_t>(end - key);
+            if (!piece.last) {
+                if (static_cast<std::size_t>(end - key) <= long_key_hold) return static_cast<std::size_t>(end - key);
+                // No keyword is this long: before the first one the line
+                // is passed over, after it the key is decoded as it comes.
+                if (ctx.section == TableSection::head) {
+                    line.phase = LinePhase::done;
+                    return 0;
+                }
+                line.long_key = KeyDecoder();
+                line.long_key.feed(key, static_cast<std::size_t>(p - key));
+                line.phase = LinePhase::long_key;
+                return 0;
+            }
             if (p == end) fail(exit_key_at_line_end, "Error at line " + std::to_string(ctx.line_number) + "\n");
         }
         if (!take_key(ctx, key, p, end)) {
@@ -188,6 +223,18 @@ std::size_t compile_piece(TabulonContext& ctx, const LinePiece& piece) {
             return 0;
         }
         ++p;  // the byte that ended the key is consumed
+        line.phase = LinePhase::white;
+        line.gave_character = false;
+    } else if (line.phase == LinePhase::long_key) {
+        char* const key = p;
+        p = key_end(p, end);
+        line.long_key.feed(key, static_cast<std::size_t>(p - key));
+        if (p == end) {
+            if (!piece.last) return 0;
+            fail(exit_key_at_line_end, "Error at line " + std::to_string(ctx.line_number) + "\n");
+        }
+        take_long_key(ctx);
+        ++p;
         line.phase = LinePhase::white;
         line.gave_character = false;
     }

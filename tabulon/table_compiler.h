@@ -10,6 +10,7 @@
 
 #include "common/char_sets.h"
 #include "common/dictionary_file.h"
+#include "common/key_escape.h"
 #include "common/table_format.h"
 #include "common/text_stream.h"
 #include "tabulon/options.h"
@@ -20,6 +21,7 @@ namespace glyphora::tabulon {
 enum class LinePhase {
     lead,        // control bytes before the key
     key,         // the key, held until it is whole
+    long_key,    // a key too long to hold, decoded as it comes
     white,       // white space between the key and the characters
     pairs,       // the characters: two-byte codes
     after_pair,  // bytes below 0x80 after a placed character
@@ -33,6 +35,7 @@ struct LineState {
     char key_bytes[8] = {};
     bool unstorable = false;      // a byte the stored form cannot keep reaches the file
     bool gave_character = false;  // a character of the line was placed (or dropped at a full preview)
+    KeyDecoder long_key;          // the key in the long_key phase
 };
 
 // Things passed over without an error: how many, and the first line.

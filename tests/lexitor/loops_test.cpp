@@ -278,3 +278,33 @@ TEST_F(Loops, BigFiveTextWithAGbDictionary) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys longer than the reader holds (decoded as they come by the fast
+// loops, held whole by the plain one): of wildkey symbols, which match,
+// of letters, with escapes, a preview marker, an escape of value 0 that
+// ends them early, a bad escape far into them.
+TEST_F(Loops, KeysTooLongToHold) {
+    std::mt19937 rng(4);
+    const std::vector<std::string> atoms = {"?", "?", "?", "a", "\\077", "\\?", "\\\\"};
+    int real = 0;
+    for (int round = 0; round < 60; ++round) {
+        std::string input;
+        for (int k = 0, n = 1 + static_cast<int>(rng() % 3); k < n; ++k) {
+            std::string key = round % 5 == 0 ? "\\033" : "";
+            const std::size_t length = (round % 2 ? 70000 : 4000) + rng() % 70000;
+            const bool letters = rng() % 4 == 0;
+            while (key.size() < length) key += letters ? atoms[rng() % atoms.size()] : atoms[rng() % 3];
+            if (round % 7 == 3) key.insert(rng() % 200, "\\000");
+            if (round % 11 == 5) key += "\\9";
+            input += (rng() % 2 ? "ab " : "") + key + (rng() % 2 ? " a\n" : "\n");
+        }
+        const std::string dict = d->gb[rng() % 2];
+        real += same({"-i" + dict, "-ow"}, input);
+        real += same({"-i" + dict, rng() % 2 ? "-og" : "-o" + dict}, input);
+    }
+    EXPECT_GT(real, 40);
+}
+
+}  // namespace
