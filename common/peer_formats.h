@@ -63,6 +63,7 @@ inline constexpr std::string_view header_end = "...";
 inline constexpr std::string_view columns = "columns:";
 inline constexpr std::string_view text_column = "text";
 inline constexpr std::string_view code_column = "code";
+inline constexpr std::string_view weight_column = "weight";
 }  // namespace rime_dict
 
 }  // namespace glyphora

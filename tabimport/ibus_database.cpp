@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "common/fatal.h"
@@ -108,9 +109,16 @@ void import_ibus_database(ImportState& state, const std::string& path) {
     int code = sqlite3_open_v2(read_only_uri(path).c_str(), &d.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (code != SQLITE_OK) database_failure(d.db, code, path);
     check_integrity(d.db, path);
+    // The frequency is each key's weight, where the table has one.
     Statement rows;
-    code = sqlite3_prepare_v2(d.db, "SELECT id, tabkeys, phrase FROM phrases ORDER BY id", -1, &rows.stmt, nullptr);
+    code =
+        sqlite3_prepare_v2(d.db, "SELECT id, tabkeys, phrase, freq FROM phrases ORDER BY id", -1, &rows.stmt, nullptr);
+    if (code != SQLITE_OK &&
+        std::string_view(sqlite3_errmsg(d.db)).find("no such column: freq") != std::string_view::npos) {
+        code = sqlite3_prepare_v2(d.db, "SELECT id, tabkeys, phrase FROM phrases ORDER BY id", -1, &rows.stmt, nullptr);
+    }
     if (code != SQLITE_OK) database_failure(d.db, code, path);
+    const bool weighted = sqlite3_column_count(rows.stmt) == 4;
     state.saw_header = true;
     while ((code = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
         const long id = static_cast<long>(sqlite3_column_int64(rows.stmt, 0));
@@ -124,8 +132,10 @@ void import_ibus_database(ImportState& state, const std::string& path) {
             state.malformed.add(id);
             continue;
         }
+        std::optional<double> weight;
+        if (weighted && sqlite3_column_type(rows.stmt, 3) != SQLITE_NULL) weight = sqlite3_column_double(rows.stmt, 3);
         import_entry(state, {key, static_cast<std::size_t>(key_len)}, {phrase, static_cast<std::size_t>(phrase_len)},
-                     id);
+                     id, weight);
     }
     if (code != SQLITE_DONE) database_failure(d.db, code, path);
 }

@@ -13,6 +13,23 @@ bool parse_options(const std::vector<std::string>& args, TabimportOptions& optio
             if (i + 1 == args.size()) return false;
             options.format = peer_format_of_name(args[++i]);
             if (!options.format) return false;
+        } else if (arg == "-p") {
+            if (i + 1 == args.size()) return false;
+            const std::string& rule = args[++i];
+            if (rule == "longest") {
+                options.rule = KeyRule::longest;
+            } else if (rule == "weight") {
+                options.rule = KeyRule::weight;
+            } else if (rule == "first") {
+                options.rule = KeyRule::first;
+            } else if (rule == "last") {
+                options.rule = KeyRule::last;
+            } else {
+                return false;
+            }
+        } else if (arg == "-x") {
+            if (i + 1 == args.size()) return false;
+            options.excluded.push_back(args[++i]);
         } else if (arg.size() == 3 && arg.compare(0, 2, "-m") == 0 && char_set_of_letter(arg[2])) {
             options.set = char_set_of_letter(arg[2]);
         } else if (arg != "-" && !arg.empty() && arg[0] == '-') {
@@ -29,9 +46,11 @@ bool parse_options(const std::vector<std::string>& args, TabimportOptions& optio
 const std::string& usage_text() {
     static const std::string text =
         "\t<<Turn a UTF-8 Table of another Input Method into an Input Table>>\n"
-        "Usage:\ttabimport -f format -m[g,b,h] [table] > table\n"
+        "Usage:\ttabimport -f format -m[g,b,h] [-p rule] [-x regex]... [table] > table\n"
         "      \t-f fcitx, ibus (a source or a database), rime or utf8;\n"
         "      \t-m[g,b,h]  g for GB;\tb for ETen Big5;\th for HongKong Big5.\n"
+        "      \t-p the key a slot takes: longest (default), weight, first or last;\n"
+        "      \t-x keys that no slot takes (a regular expression, as Rime's).\n"
         "      \tWithout a table file, reads standard input.\n"
         "VERSION " GLYPHORA_VERSION "\tGlyphora developers\n";
     return text;

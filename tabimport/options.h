@@ -13,10 +13,21 @@ namespace glyphora::tabimport {
 
 // The UTF-8 tables it reads: fcitx5's libime text table, an ibus-table
 // source or database, a Rime dictionary, or a Glyphora table in UTF-8.
+// Which of a character's keys goes into its slot (-p); the others become
+// preview records.
+enum class KeyRule {
+    longest,  // the full code: the longest, then the greatest weight, then the first
+    weight,   // the greatest weight, then the longest, then the first: for phonetic tables
+    first,    // the first in the source's order
+    last,     // the last, as the table compiler keeps repeated keys
+};
+
 struct TabimportOptions {
-    std::optional<PeerFormat> format;  // -f
-    std::optional<CharSetId> set;      // -mg, -mb, -mh
-    std::optional<std::string> file;   // none (or "-"): standard input
+    std::optional<PeerFormat> format;   // -f
+    std::optional<CharSetId> set;       // -mg, -mb, -mh
+    std::optional<std::string> file;    // none (or "-"): standard input
+    KeyRule rule = KeyRule::longest;    // -p
+    std::vector<std::string> excluded;  // -x: patterns of keys no slot takes
 };
 
 // False when the usage is due: no -f or -m, an unknown one, or a second

@@ -78,7 +78,7 @@ std::string no_table_message(const ImportState& state) {
 void run(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd) {
     TabimportOptions options;
     if (!parse_options(args, options)) fail(exit_failure, usage_text());
-    ImportState state = make_state(*options.format, char_set(*options.set));
+    ImportState state = make_state(*options.format, char_set(*options.set), options.rule, options.excluded);
     const std::string name = options.file.value_or("standard input");
     if (options.file && *options.format == PeerFormat::ibus && is_sqlite_file(*options.file)) {
         import_ibus_database(state, *options.file);
@@ -94,9 +94,11 @@ void run(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd
     if (!state.saw_header) fail(exit_failure, "The table " + name + no_table_message(state));
     // Nothing is written before the whole table was read.
     TextWriter out = make_writer(out_fd);
-    write_text(out, table_text(state));
+    const ChosenKeys chosen = choose_keys(state);
+    long written = 0, left_out = 0;
+    write_text(out, table_text(state, chosen, written, left_out));
     if (!flush(out)) fail(exit_failure, write_error_message(out.error()));
-    write_message(err_fd, import_warnings(state));
+    write_message(err_fd, import_warnings(state, chosen, written, left_out));
 }
 
 }  // namespace

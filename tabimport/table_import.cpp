@@ -2,10 +2,12 @@
 #include "tabimport/table_import.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
 #include "common/dictionary_file.h"
+#include "common/fatal.h"
 #include "common/key_escape.h"
 #include "common/peer_formats.h"
 #include "common/table_format.h"
@@ -17,17 +19,68 @@ void Tally::add(long line) {
     if (count++ < 3) first_lines.push_back(line);
 }
 
-ImportState make_state(PeerFormat format, const CharSet& set) {
+ImportState make_state(PeerFormat format, const CharSet& set, KeyRule rule, const std::vector<std::string>& excluded) {
     ImportState state;
     state.format = format;
     state.set = &set;
-    state.slots.assign(static_cast<std::size_t>(set.slot_count) * max_key_bytes, '\0');
+    state.rule = rule;
+    for (const std::string& pattern : excluded) {
+        try {
+            state.excluded.emplace_back(pattern);
+        } catch (const std::regex_error&) {
+            fail(exit_failure, "The pattern '" + pattern + "' of -x is no regular expression\n");
+        }
+    }
     return state;
+}
+
+std::optional<double> parse_weight(std::string_view text) {
+    while (!text.empty() && (text.back() == '%' || text.back() == ' ')) text.remove_suffix(1);
+    if (text.empty() || text.size() > 32) return std::nullopt;
+    const std::string digits(text);
+    char* end = nullptr;
+    const double w = std::strtod(digits.c_str(), &end);
+    if (end != digits.c_str() + digits.size() || !(w == w)) return std::nullopt;
+    return w;
 }
 
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// A Rime header's "encoder:" map: its exclude_patterns list, a quoted or
+// bare pattern an item, names the codes that are never used for encoding.
+void read_encoder_line(ImportState& state, std::string_view line, long number) {
+    std::size_t indent = 0;
+    while (indent < line.size() && line[indent] == ' ') ++indent;
+    std::string_view item = line.substr(indent);
+    if (item.empty() || item[0] == '#') return;
+    if (indent == 0) {
+        state.in_encoder = item.substr(0, 8) == "encoder:";
+        state.in_exclude_patterns = false;
+        return;
+    }
+    if (!state.in_encoder) return;
+    if (item.rfind("exclude_patterns:", 0) == 0) {
+        state.in_exclude_patterns = true;
+        return;
+    }
+    if (item.rfind("- ", 0) != 0) {
+        state.in_exclude_patterns = false;
+        return;
+    }
+    if (!state.in_exclude_patterns) return;
+    item.remove_prefix(2);
+    while (!item.empty() && is_blank(item.back())) item.remove_suffix(1);
+    if (item.size() >= 2 && (item.front() == '\'' || item.front() == '"') && item.back() == item.front()) {
+        item = item.substr(1, item.size() - 2);
+    }
+    try {
+        state.excluded.emplace_back(std::string(item));
+    } catch (const std::regex_error&) {
+        state.bad_patterns.add(number);
+    }
+}
 
 // The "..." that ends a YAML document, alone or with a comment after it.
 bool yaml_document_end(std::string_view line) {
@@ -92,10 +145,17 @@ TextCharacters characters_of(std::string_view text) {
     return t;
 }
 
-void keep_key(ImportState& state, int index, std::string_view key) {
-    char* slot = &state.slots[static_cast<std::size_t>(index) * max_key_bytes];
-    std::memset(slot, 0, max_key_bytes);
-    std::memcpy(slot, key.data(), key.size());
+void offer_key(ImportState& state, int index, std::string_view key, std::optional<double> weight) {
+    KeyOffer offer;
+    offer.index = static_cast<std::uint16_t>(index);
+    offer.length = static_cast<std::uint8_t>(key.size());
+    std::memcpy(offer.key, key.data(), key.size());
+    for (const std::regex& pattern : state.excluded)
+        offer.excluded = offer.excluded || std::regex_search(key.begin(), key.end(), pattern);
+    offer.weighted = weight.has_value();
+    offer.weight = weight.value_or(0);
+    offer.order = static_cast<std::uint32_t>(state.offers.size());
+    state.offers.push_back(offer);
 }
 
 // A Glyphora table in UTF-8: keywords, a key up to the first byte outside
@@ -170,7 +230,8 @@ void import_glyphora_line(ImportState& state, std::string_view line, long number
 
 }  // namespace
 
-void import_entry(ImportState& state, std::string_view key, std::string_view text, long number) {
+void import_entry(ImportState& state, std::string_view key, std::string_view text, long number,
+                  std::optional<double> weight) {
     const TextCharacters chars = characters_of(text);
     if (chars.count == 0) {
         (text.empty() ? state.malformed : state.invalid_utf8).add(number);
@@ -187,7 +248,7 @@ void import_entry(ImportState& state, std::string_view key, std::string_view tex
         state.outside.add(number);
         return;
     }
-    keep_key(state, index, *kept);
+    offer_key(state, index, *kept, weight);
 }
 
 void import_line(ImportState& state, std::string_view line, long number) {
@@ -236,7 +297,12 @@ void import_line(ImportState& state, std::string_view line, long number) {
             return;
         }
         const std::string_view rest = line.substr(tab + 1);
-        import_entry(state, line.substr(0, tab), rest.substr(0, rest.find('\t')), number);
+        const std::size_t second = rest.find('\t');
+        const std::optional<double> freq =
+            second == std::string_view::npos
+                ? std::nullopt
+                : parse_weight(rest.substr(second + 1, rest.find('\t', second + 1) - second - 1));
+        import_entry(state, line.substr(0, tab), rest.substr(0, second), number, freq);
         return;
     }
     case PeerFormat::rime: {
@@ -244,15 +310,17 @@ void import_line(ImportState& state, std::string_view line, long number) {
             if (line == rime_dict::header_begin) state.yaml_begun = true;
             if (state.yaml_begun && yaml_document_end(line)) state.in_data = state.saw_header = true;
             // The columns list: "columns:", then "  - name" lines.
+            read_encoder_line(state, line, number);
             if (trim(line) == rime_dict::columns) {
                 state.columns_seen = 0;
-                state.text_column = state.code_column = -1;
+                state.text_column = state.code_column = state.weight_column = -1;
             } else if (state.columns_seen >= 0) {
                 const std::string_view item = trim(line);
                 if (item.rfind("- ", 0) == 0) {
                     const std::string_view name = trim(item.substr(2));
                     if (name == rime_dict::text_column) state.text_column = state.columns_seen;
                     if (name == rime_dict::code_column) state.code_column = state.columns_seen;
+                    if (name == rime_dict::weight_column) state.weight_column = state.columns_seen;
                     ++state.columns_seen;
                 } else {
                     state.columns_seen = -1;
@@ -275,18 +343,79 @@ void import_line(ImportState& state, std::string_view line, long number) {
             state.malformed.add(number);
             return;
         }
-        import_entry(state, fields[state.code_column], fields[state.text_column], number);
+        const std::optional<double> weight = state.weight_column >= 0 && state.weight_column < count
+                                                 ? parse_weight(fields[state.weight_column])
+                                                 : std::nullopt;
+        import_entry(state, fields[state.code_column], fields[state.text_column], number, weight);
         return;
     }
     }
 }
 
-std::string table_text(const ImportState& state) {
+namespace {
+
+// Whether offer a is the better key for its character's slot: one that no
+// pattern excludes before one that one does, then by the rule.
+bool better(const KeyOffer& a, const KeyOffer& b, KeyRule rule) {
+    if (a.excluded != b.excluded) return !a.excluded;
+    const auto weight = [](const KeyOffer& o) { return o.weighted ? o.weight : 0.0; };
+    switch (rule) {
+    case KeyRule::longest:
+        if (a.length != b.length) return a.length > b.length;
+        if (weight(a) != weight(b)) return weight(a) > weight(b);
+        return a.order < b.order;
+    case KeyRule::weight:
+        if (weight(a) != weight(b)) return weight(a) > weight(b);
+        if (a.length != b.length) return a.length > b.length;
+        return a.order < b.order;
+    case KeyRule::first: return a.order < b.order;
+    case KeyRule::last: break;
+    }
+    return a.order > b.order;
+}
+
+}  // namespace
+
+ChosenKeys choose_keys(const ImportState& state) {
+    ChosenKeys chosen;
+    chosen.slots.assign(static_cast<std::size_t>(state.set->slot_count) * max_key_bytes, '\0');
+    std::vector<const KeyOffer*> offers;
+    offers.reserve(state.offers.size());
+    for (const KeyOffer& o : state.offers) offers.push_back(&o);
+    std::stable_sort(offers.begin(), offers.end(),
+                     [](const KeyOffer* a, const KeyOffer* b) { return a->index < b->index; });
+    for (std::size_t first = 0; first < offers.size();) {
+        std::size_t last = first + 1;
+        while (last < offers.size() && offers[last]->index == offers[first]->index) ++last;
+        const KeyOffer* best = offers[first];
+        for (std::size_t i = first + 1; i < last; ++i)
+            if (better(*offers[i], *best, state.rule)) best = offers[i];
+        std::memcpy(&chosen.slots[std::size_t{best->index} * max_key_bytes], best->key, best->length);
+        // The character's other keys, each once.
+        bool several = false;
+        for (std::size_t i = first; i < last; ++i) {
+            const KeyOffer* o = offers[i];
+            if (o->text() == best->text()) continue;
+            bool seen = false;
+            for (std::size_t j = first; j < i && !seen; ++j) seen = offers[j]->text() == o->text();
+            if (seen) continue;
+            chosen.others.push_back(o);
+            several = true;
+        }
+        chosen.characters_with_several += several;
+        first = last;
+    }
+    std::sort(chosen.others.begin(), chosen.others.end(),
+              [](const KeyOffer* a, const KeyOffer* b) { return a->order < b->order; });
+    return chosen;
+}
+
+std::string table_text(const ImportState& state, const ChosenKeys& chosen, long& written, long& left_out) {
     const CharSet& set = *state.set;
     DictionaryImage image;
     image.header.max_key_len = static_cast<std::uint8_t>(max_key_bytes);
     image.set = set.id;
-    image.slots = state.slots;
+    image.slots = chosen.slots;
     std::size_t longest = 0;
     int keyed = 0;
     for (int c = 0; c < set.slot_count; ++c) {
@@ -298,16 +427,33 @@ std::string table_text(const ImportState& state) {
     for (std::size_t r = 0; r + record <= state.preview.size(); r += record) {
         longest = std::max(longest, key_text(&state.preview[r], max_key_bytes).size());
     }
+    for (const KeyOffer* o : chosen.others) longest = std::max<std::size_t>(longest, o->length);
     const int width = static_cast<int>(std::max<std::size_t>(longest, 4));
     std::string text = "# Imported by tabimport from a table in the " + std::string(peer_format_name(state.format)) +
                        " format: " + std::to_string(keyed) + " keyed characters.\n";
     text += compile_comment("Compile it with", set, width, state.wildkey);
     // Every key imported holds bytes 0x01..0x7F only, which a table can hold.
-    if (!state.preview.empty()) {
+    // The table compiler takes records while the section is shorter than
+    // its limit.
+    const std::size_t room = static_cast<std::size_t>(width) + 2;
+    std::size_t section = 0;
+    written = left_out = 0;
+    if (!state.preview.empty() || !chosen.others.empty()) {
         text += keyword_line(TableSection::preview);
-        for (std::size_t r = 0; r + record <= state.preview.size(); r += record) {
+        for (std::size_t r = 0; r + record <= state.preview.size(); r += record, section += room) {
             text += *table_line(key_text(&state.preview[r], max_key_bytes), TableSection::preview,
                                 std::string_view(&state.preview[r + max_key_bytes], 2));
+        }
+        for (const KeyOffer* o : chosen.others) {
+            if (section >= preview_section_limit) {
+                ++left_out;
+                continue;
+            }
+            const BytePair b = bytes_of(set, static_cast<CharIndex>(o->index));
+            const char code[2] = {static_cast<char>(b.lead), static_cast<char>(b.trail)};
+            text += *table_line(o->text(), TableSection::preview, {code, 2});
+            section += room;
+            ++written;
         }
     }
     text += keyword_line(TableSection::dictionary);
@@ -318,7 +464,7 @@ std::string table_text(const ImportState& state) {
     return text;
 }
 
-std::string import_warnings(const ImportState& state) {
+std::string import_warnings(const ImportState& state, const ChosenKeys& chosen, long written, long left_out) {
     const auto line = [](const char* what, const Tally& t) -> std::string {
         if (t.count == 0) return "";
         std::string lines;
@@ -333,7 +479,14 @@ std::string import_warnings(const ImportState& state) {
            line("keys longer than 8 bytes cut", state.cut) +
            line("keys with bytes that need an escape written escaped", state.escaped) +
            line("malformed lines passed over", state.malformed) +
-           line("lines that are no UTF-8 passed over", state.invalid_utf8);
+           line("lines that are no UTF-8 passed over", state.invalid_utf8) +
+           line("exclude patterns that are no regular expression passed over", state.bad_patterns) +
+           (chosen.characters_with_several == 0
+                ? ""
+                : "Warning: " + std::to_string(chosen.characters_with_several) +
+                      " characters with several keys: the others written as " + std::to_string(written) +
+                      " preview records" +
+                      (left_out > 0 ? ", " + std::to_string(left_out) + " left out (the section is full)" : "") + "\n");
 }
 
 }  // namespace glyphora::tabimport

@@ -73,11 +73,43 @@ TEST(Tabimport, FormatsAndWarnings) {
         std::string dictionary;  // the table's lines from its first keyword
         std::string err;
     } cases[] = {
-        {"fcitx: the last key of a character wins",
+        {"fcitx: the longest key of a character goes into its slot, the others become preview records",
          {"-f", "fcitx", "-mg"},
-         "KeyCode=abc\nLength=4\n[Data]\na " + u554a + "\nab " + u963f + "\nabc " + u554a + "\n",
-         "BEGINDICTIONARY\nab " + gb(1) + "\nabc " + gb(0) + "\n",
-         ""},
+         "KeyCode=abc\nLength=4\n[Data]\na " + u554a + "\nab " + u963f + "\nabc " + u554a + "\nabc " + u554a + "\n",
+         "BEGINPREVIEW\na " + gb(0) + "\nBEGINDICTIONARY\nab " + gb(1) + "\nabc " + gb(0) + "\n",
+         "Warning: 1 characters with several keys: the others written as 1 preview records\r\n"},
+        {"-p last: the key the table compiler keeps from repeated keys",
+         {"-f", "fcitx", "-mg", "-p", "last"},
+         "[Data]\nabc " + u554a + "\na " + u554a + "\n",
+         "BEGINPREVIEW\nabc " + gb(0) + "\nBEGINDICTIONARY\na " + gb(0) + "\n",
+         "Warning: 1 characters with several keys: the others written as 1 preview records\r\n"},
+        {"-p first, and keys of one length",
+         {"-f", "fcitx", "-mg", "-p", "first"},
+         "[Data]\nabc " + u554a + "\nxy " + u554a + "\nzyxw " + u554a + "\n",
+         "BEGINPREVIEW\nxy " + gb(0) + "\nzyxw " + gb(0) + "\nBEGINDICTIONARY\nabc " + gb(0) + "\n",
+         "Warning: 1 characters with several keys: the others written as 2 preview records\r\n"},
+        {"rime: percentages as weights, -p weight for a phonetic table",
+         {"-f", "rime", "-mg", "-p", "weight"},
+         "---\nname: x\n...\n" + u554a + "\tyue\t5%\n" + u554a + "\tle\t95%\n" + u963f + "\ta\n",
+         "BEGINPREVIEW\nyue " + gb(0) + "\nBEGINDICTIONARY\na " + gb(1) + "\nle " + gb(0) + "\n",
+         "Warning: 1 characters with several keys: the others written as 1 preview records\r\n"},
+        {"rime: the longest, then the greatest weight",
+         {"-f", "rime", "-mg"},
+         "---\nname: x\n...\n" + u554a + "\tab\t1\n" + u554a + "\tcd\t7\n" + u554a + "\tx\t100\n",
+         "BEGINPREVIEW\nab " + gb(0) + "\nx " + gb(0) + "\nBEGINDICTIONARY\ncd " + gb(0) + "\n",
+         "Warning: 1 characters with several keys: the others written as 2 preview records\r\n"},
+        {"rime: the encoder's exclude patterns keep their keys out of the slots while there is another",
+         {"-f", "rime", "-mg"},
+         "---\nname: x\ncolumns:\n  - text\n  - code\nencoder:\n  exclude_patterns:\n    - '^x.*$'\n    - \"^z.*$\"\n"
+         "  rules:\n    - length_equal: 2\n...\n" +
+             u554a + "\txab\n" + u554a + "\tab\n" + u963f + "\tzz\n",
+         "BEGINPREVIEW\nxab " + gb(0) + "\nBEGINDICTIONARY\nab " + gb(0) + "\nzz " + gb(1) + "\n",
+         "Warning: 1 characters with several keys: the others written as 1 preview records\r\n"},
+        {"-x, repeated",
+         {"-f", "fcitx", "-mg", "-x", "^x", "-x", "q$"},
+         "[Data]\nxabc " + u554a + "\nabq " + u554a + "\nab " + u554a + "\n",
+         "BEGINPREVIEW\nxabc " + gb(0) + "\nabq " + gb(0) + "\nBEGINDICTIONARY\nab " + gb(0) + "\n",
+         "Warning: 1 characters with several keys: the others written as 2 preview records\r\n"},
         {"fcitx: phrases, characters not in the set, long keys, malformed lines, bad UTF-8",
          {"-f", "fcitx", "-mg"},
          "KeyCode=abc\n[Data]\naa " + u554a + u963f + "\nbb " + u4e42 + "\nabcdefghij " + u554a +
@@ -155,6 +187,9 @@ TEST(Tabimport, Failures) {
          "a b\n",
          "The table standard input has no BEGINPREVIEW or BEGINDICTIONARY: it is no table\r\n"},
         {{"-f", "fcitx", "-mg", "/nonexistent/t.txt"}, "", "Unable to open file: /nonexistent/t.txt\r\n"},
+        {{"-f", "fcitx", "-mg", "-p", "shortest"}, "", usage},
+        {{"-f", "fcitx", "-mg", "-x"}, "", usage},
+        {{"-f", "fcitx", "-mg", "-x", "a("}, "", "The pattern 'a(' of -x is no regular expression\r\n"},
     };
     for (const auto& c : cases) {
         const RunResult r = tabimport(c.args, c.input);
@@ -180,8 +215,12 @@ TEST(Tabimport, IbusDatabase) {
             "INSERT INTO phrases VALUES (3, 'ph', '\xE5\x95\x8A\xE9\x98\xBF', 1, 0);");
     const RunResult r = tabimport({"-f", "ibus", "-mg", dir + "/t.db"}, "");
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(logical(body(r.out)), "BEGINDICTIONARY\nab " + gb(0) + "\n");  // id 2 comes after id 1
-    EXPECT_EQ(r.err, "Warning: 1 entries of more than one character passed over (line 3)\r\n");
+    // Keys of one length and one frequency: the first in id order, the
+    // other a preview record.
+    EXPECT_EQ(logical(body(r.out)), "BEGINPREVIEW\nab " + gb(0) + "\nBEGINDICTIONARY\nzz " + gb(0) + "\n");
+    EXPECT_EQ(r.err,
+              "Warning: 1 entries of more than one character passed over (line 3)\r\n"
+              "Warning: 1 characters with several keys: the others written as 1 preview records\r\n");
     make_db("other.db", "CREATE TABLE words (a TEXT);");
     const RunResult none = tabimport({"-f", "ibus", "-mg", dir + "/other.db"}, "");
     EXPECT_EQ(none.code, 1);
