@@ -43,7 +43,9 @@ bool read_block(TextReader& in, std::vector<char>& block, std::size_t n, std::si
 DictionaryImage read_dictionary(TextReader& in, Big5Layout big5_layout) {
     DictionaryImage image;
     std::uint8_t bytes[header_size] = {};
-    image.whole = read_bytes(in, bytes, header_size) == header_size;
+    const std::size_t got = read_bytes(in, bytes, header_size);
+    image.whole = got == header_size;
+    image.empty = got == 0;
     image.header = decode_header(bytes);
     const DicHeader& h = image.header;
     image.set = char_set_of_base(h.base, big5_layout);

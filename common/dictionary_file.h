@@ -44,6 +44,7 @@ struct DictionaryImage {
     std::vector<char> slots;       // slot_count * max_key_len bytes
     std::vector<char> preview;     // preview_len bytes, then one record of zeros
     bool whole = true;             // false when the file ended early
+    bool empty = false;            // the file held no byte at all
 };
 
 // Reads the header, then the slots and the preview section when the base is

@@ -18,6 +18,10 @@ void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* 
     Style style;
     if (!parse_options(args, style)) fail(exit_failure, usage_text());
     ctx.table = load_wubi_table(envp);
+    if (!ctx.table.whole) {
+        write_message(ctx.err_fd,
+                      "Warning: dictionary wubi.dic is shorter than its header says; the missing bytes read as zero\n");
+    }
     bool bad_epoch = false;
     const std::tm when = header_time(envp, bad_epoch);
     if (bad_epoch) {

@@ -24,6 +24,7 @@ WubiTable load_wubi_table(const char* const* envp) {
     // file does not supply read as zero, and stay empty.
     // Bytes after a key's first NUL are not the key's, and are cleared.
     WubiTable table;
+    table.whole = image.whole;
     table.keys.assign(gb2312_set.slot_count, WubiKey{});
     const std::size_t width = image.header.max_key_len;
     const std::size_t keep = std::min(width, wubi_code_len);

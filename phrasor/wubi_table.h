@@ -19,6 +19,7 @@ using WubiKey = std::array<char, wubi_code_len>;
 struct WubiTable {
     std::vector<WubiKey> keys;  // by character index
     bool has_newline = false;   // some key holds a 0x0A byte
+    bool whole = true;          // false when the file ended before its sizes were met
 };
 
 // Opens wubi.dic by the dictionary search path and reads its header and GB

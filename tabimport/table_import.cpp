@@ -431,7 +431,20 @@ std::string table_text(const ImportState& state, const ChosenKeys& chosen, long&
     const int width = static_cast<int>(std::max<std::size_t>(longest, 4));
     std::string text = "# Imported by tabimport from a table in the " + std::string(peer_format_name(state.format)) +
                        " format: " + std::to_string(keyed) + " keyed characters.\n";
-    text += compile_comment("Compile it with", set, width, state.wildkey);
+    // The wildcard symbol: the source's, else '?' where no key holds one.
+    std::uint8_t wildkey = state.wildkey;
+    if (wildkey == 0) {
+        bool held = std::memchr(image.slots.data(), '?', image.slots.size()) != nullptr;
+        for (std::size_t r = 0; r + record <= state.preview.size() && !held; r += record)
+            held = std::memchr(&state.preview[r], '?', max_key_bytes) != nullptr;
+        for (const KeyOffer* o : chosen.others) held = held || o->text().find('?') != std::string_view::npos;
+        if (held) {
+            text += "# No wildcard symbol: the table names none, and its keys hold '?'.\n";
+        } else {
+            wildkey = '?';
+        }
+    }
+    text += compile_comment("Compile it with", set, width, wildkey);
     // Every key imported holds bytes 0x01..0x7F only, which a table can hold.
     // The table compiler takes records while the section is shorter than
     // its limit.

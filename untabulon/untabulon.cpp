@@ -37,6 +37,10 @@ void run(const std::vector<std::string>& args, const char* const* envp, int in_f
     TextReader in = make_reader(fd);
     const DictionaryImage image = read_dictionary(in, options.big5_layout);
     if (in.error != 0) fail(exit_failure, read_error_message(name, in.error));
+    if (image.empty) {
+        fail(exit_failure, options.file ? "The dictionary " + name + " is empty\n"
+                                        : std::string("Standard input is empty: it holds no dictionary\n"));
+    }
     if (!image.set) fail(exit_failure, "Known only GB and BIG5 mode\n");
     if (image.header.max_key_len == 0) {
         fail(exit_failure, "The dictionary " + name + " has key width 0 and holds no keys\n");

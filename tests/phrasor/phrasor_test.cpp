@@ -177,7 +177,10 @@ TEST(PhrasorStartup, FailuresInOrder) {
         {{"-n"}, no_dir, "Unable to open file : wubi.dic\r\n", 1},
         {{"-c"}, big5, "The dictionary is not GB format!\r\n", 1},
         {{"-cx"}, tiny, "The dictionary is not GB format!\r\n", 1},
-        {{"-c"}, short_file, "", 0},
+        {{"-c"},
+         short_file,
+         "Warning: dictionary wubi.dic is shorter than its header says; the missing bytes read as zero\r\n",
+         0},
     };
     for (const auto& c : cases) {
         Env env{"SOURCE_DATE_EPOCH=0"};

@@ -157,10 +157,16 @@ TEST(Tabimport, FormatsAndWarnings) {
         EXPECT_EQ(logical(body(r.out)), c.dictionary) << c.name;
         EXPECT_EQ(r.err, c.err) << c.name;
     }
-    // A header comment whose symbol is no hex number names none.
-    EXPECT_NE(
-        tabimport({"-f", "utf8", "-mg"}, "# wildkey symbol (0xZ?)\nBEGINDICTIONARY\n").out.find("tabulon -mg -k4 -w "),
-        std::string::npos);
+    // A header comment whose symbol is no hex number names none: then '?',
+    // which no key holds; none where a key holds '?', said in a comment.
+    EXPECT_NE(tabimport({"-f", "utf8", "-mg"}, "# wildkey symbol (0xZ?)\nBEGINDICTIONARY\n")
+                  .out.find("tabulon -mg -k4 '-w?'"),
+              std::string::npos);
+    const RunResult held = tabimport({"-f", "fcitx", "-mg"}, "[Data]\na? " + u554a + "\n");
+    EXPECT_NE(held.out.find("# No wildcard symbol: the table names none, and its keys hold '?'.\r\n"
+                            "# Compile it with: tabulon -mg -k4 -w "),
+              std::string::npos)
+        << held.out;
     EXPECT_NE(tabimport({"-f", "ibus", "-mg"}, "BEGIN_DEFINITION\nSINGLE_WILDCARD_CHAR = *\nBEGIN_TABLE\n")
                   .out.find("tabulon -mg -k4 '-w*'"),
               std::string::npos);
