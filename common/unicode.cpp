@@ -63,4 +63,56 @@ void append_utf8(std::string& out, std::uint32_t cp) {
     }
 }
 
+namespace {
+
+// Whether the bytes begin a UTF-8 character that more bytes may complete.
+bool utf8_prefix(std::string_view s) {
+    const auto b0 = static_cast<std::uint8_t>(s[0]);
+    if (b0 < 0xC2 || b0 > 0xF4) return false;
+    const std::size_t need = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : 2;
+    if (s.size() >= need) return false;
+    for (std::size_t k = 1; k < s.size(); ++k)
+        if ((static_cast<std::uint8_t>(s[k]) & 0xC0) != 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
+void Utf8Scan::feed(std::string_view bytes) {
+    if (!well_formed_ || bytes.empty()) return;
+    std::size_t i = 0;
+    if (!pending_.empty()) {
+        // Complete the character begun in the last part.
+        const std::size_t had = pending_.size();
+        pending_.append(bytes.substr(0, 4 - had));
+        const Utf8Char c = next_utf8(pending_);
+        if (c.length == 0) {
+            well_formed_ = utf8_prefix(pending_);  // still cut short, by a part of one byte or two
+            if (!well_formed_ || pending_.size() < 4) return;
+        }
+        wide_ += c.code_point >= 0x800;
+        i = c.length - had;
+        pending_.clear();
+    }
+    while (i < bytes.size()) {
+        // ASCII runs go by without a call.
+        if (static_cast<std::uint8_t>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const Utf8Char c = next_utf8(bytes.substr(i));
+        if (c.length == 0) {
+            // A character cut by the end of the part, or no UTF-8.
+            if (utf8_prefix(bytes.substr(i))) {
+                pending_.assign(bytes.substr(i));
+            } else {
+                well_formed_ = false;
+            }
+            return;
+        }
+        wide_ += c.code_point >= 0x800;
+        i += c.length;
+    }
+}
+
 }  // namespace glyphora

@@ -57,4 +57,23 @@ inline Utf8Char next_utf8(std::string_view text) {
     return {cp, length};
 }
 
+// Whether a stream of bytes, fed a part at a time, is well-formed UTF-8 as
+// a whole, and how many of its characters take 3 or 4 bytes (code points
+// from U+0800): text of today's systems given where GB or Big5 is read is
+// told by that. It stops at the first byte that is no UTF-8, so that GB
+// and Big5 text, which meets one at once, costs next to nothing.
+class Utf8Scan {
+public:
+    void feed(std::string_view bytes);
+    // True once the stream ended without a byte that is no UTF-8 and held
+    // at least `wide` characters of 3 or 4 bytes.
+    bool looks_like_utf8(long wide = 8) const { return well_formed_ && pending_.empty() && wide_ >= wide; }
+    bool well_formed() const { return well_formed_; }
+
+private:
+    bool well_formed_ = true;
+    long wide_ = 0;
+    std::string pending_;  // a character cut by the end of a part
+};
+
 }  // namespace glyphora

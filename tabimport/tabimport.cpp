@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tabimport/tabimport.h"
 
+#include <algorithm>
+
 #include "common/peer_formats.h"
 #include "common/search_path.h"
 #include "common/table_format.h"
 #include "common/text_stream.h"
+#include "common/unicode.h"
 #include "tabimport/ibus_database.h"
 #include "tabimport/options.h"
 #include "tabimport/table_import.h"
@@ -25,6 +28,14 @@ void take_line(ImportState& state, std::string_view line, long number) {
     if (line.find('\0') != std::string_view::npos) {
         state.malformed.add(number);
         return;
+    }
+    const auto high =
+        std::find_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (high != line.end()) {
+        ++state.high_lines;
+        Utf8Scan scan;
+        scan.feed(line.substr(static_cast<std::size_t>(high - line.begin())));
+        state.utf8_lines += scan.looks_like_utf8(0);
     }
     import_line(state, line, number);
 }
@@ -90,6 +101,15 @@ void run(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd
         }
         FileCloser closer(options.file ? fd : -1);
         read_lines(state, fd, name);
+    }
+    // GB and Big5 text is now and then well-formed UTF-8 by chance (a line
+    // of a character or three): most of its lines are not.
+    if (state.high_lines > 0 && state.utf8_lines * 2 < state.high_lines) {
+        fail(exit_failure, "The table " + name + " is no UTF-8 in " +
+                               std::to_string(state.high_lines - state.utf8_lines) + " of the " +
+                               std::to_string(state.high_lines) +
+                               " lines that hold bytes of 0x80 and above: it looks like a GB 2312 or Big5 table "
+                               "(compile it with tabulon)\n");
     }
     if (!state.saw_header) fail(exit_failure, "The table " + name + no_table_message(state));
     // Nothing is written before the whole table was read.

@@ -61,6 +61,10 @@ struct ImportState {
     bool in_encoder = false;
     bool in_exclude_patterns = false;
     Tally bad_patterns;  // exclude patterns of the source that are no regular expression
+    // Lines with bytes of 0x80 and above, and those of them that are UTF-8:
+    // a table where fewer than half of the former are UTF-8 is in GB or Big5.
+    long high_lines = 0;
+    long utf8_lines = 0;
     Tally phrases;       // entries of more than one character
     Tally outside;       // characters that are not in the set
     Tally cut;           // keys longer than max_key_bytes, cut

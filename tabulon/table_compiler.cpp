@@ -100,9 +100,11 @@ bool take_key(TabulonContext& ctx, char* key, char* key_end, const char* text_en
     case TableSection::head:
         if (key == preview_keyword) {
             ctx.section = TableSection::preview;
+            ctx.saw_keyword = true;
             allocate_preview(ctx);
         } else if (key == dictionary_keyword) {
             ctx.section = TableSection::dictionary;
+            ctx.saw_keyword = true;
         }
         return false;
     case TableSection::preview:
@@ -114,6 +116,7 @@ bool take_key(TabulonContext& ctx, char* key, char* key_end, const char* text_en
     case TableSection::dictionary: break;
     }
     unescape_key(key, ctx.line_number);
+    if (std::strlen(key) > ctx.width) ctx.cut_keys.add(ctx.line_number);
     keep_key_bytes(ctx, key, text_end);
     return true;
 }
@@ -122,6 +125,7 @@ bool take_key(TabulonContext& ctx, char* key, char* key_end, const char* text_en
 bool take_long_key(TabulonContext& ctx) {
     KeyDecoder& decoder = ctx.entry.long_key;
     decoder.finish(ctx.line_number);
+    if (decoder.decoded_length() > ctx.width) ctx.cut_keys.add(ctx.line_number);
     for (std::size_t k = 0; k < ctx.width; ++k) ctx.entry.key_bytes[k] = decoder.in_place(k);
     const std::string_view stored = decoder.decoded().substr(0, ctx.width);
     ctx.entry.unstorable =
@@ -292,6 +296,17 @@ std::string compile_warnings(const TabulonContext& ctx) {
         text += "Warning: " + std::to_string(ctx.empty_entries.count) +
                 " entry lines give no character, the first at line " + std::to_string(ctx.empty_entries.first_line) +
                 "\n";
+    }
+    if (ctx.cut_keys.count > 0) {
+        text += "Warning: " + std::to_string(ctx.cut_keys.count) + " keys longer than the key width " +
+                std::to_string(ctx.width) + " cut, the first at line " + std::to_string(ctx.cut_keys.first_line) + "\n";
+    }
+    bool keyed = ctx.preview_len > 0;
+    for (std::size_t s = 0; s < ctx.slots.size() && !keyed; s += ctx.width) keyed = ctx.slots[s] != '\0';
+    if (!keyed) {
+        text += std::string("Warning: the dictionary holds no key and no preview record: ") +
+                (ctx.saw_keyword ? "the entries of the table gave none\n"
+                                 : "the table has no BEGINPREVIEW or BEGINDICTIONARY line\n");
     }
     return text;
 }

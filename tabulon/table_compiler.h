@@ -61,6 +61,8 @@ struct TabulonContext {
     long dropped_records = 0;
     PassedOver foreign_codes;  // codes of 0x80 and above that name no character of the set
     PassedOver empty_entries;  // entry lines that give no character
+    PassedOver cut_keys;       // keys that, decoded, are longer than the width, cut to it
+    bool saw_keyword = false;  // a BEGINPREVIEW or BEGINDICTIONARY line was read
     // Keys holding a byte that the stored form cannot keep, found where they
     // are stored: slot number to line, and the first such preview record.
     std::map<int, long> unstorable_slots;

@@ -3,6 +3,7 @@
 
 #include "common/fatal.h"
 #include "common/text_stream.h"
+#include "common/unicode.h"
 #include "tabulon/table_compiler.h"
 
 namespace glyphora::tabulon {
@@ -18,8 +19,21 @@ void compile(const std::vector<std::string>& args, int in_fd, int out_fd, int er
     TextReader in = make_reader(in_fd);
     LinePiece piece;
     std::size_t keep = 0;
-    while (next_piece(in, piece, keep)) keep = compile_piece(ctx, piece);
+    // Whether the table is UTF-8 text: its bytes, each once, before the
+    // compiler changes them in place (a piece begins with the bytes kept).
+    Utf8Scan utf8;
+    while (next_piece(in, piece, keep)) {
+        const std::size_t seen = piece.first ? 0 : keep;
+        utf8.feed(std::string_view(piece.begin + seen, static_cast<std::size_t>(piece.end - piece.begin) - seen));
+        keep = compile_piece(ctx, piece);
+    }
     if (in.error != 0) fail(exit_failure, read_error_message("standard input", in.error));
+    // Well-formed UTF-8 with characters of 3 and 4 bytes cannot be a GB
+    // 2312 or Big5 table of any size.
+    if (utf8.looks_like_utf8()) {
+        fail(exit_failure,
+             "The table on standard input is UTF-8 text, no GB 2312 or Big5 table: bring it in with tabimport -f utf8\n");
+    }
 
     // The whole table was read: only now may anything reach standard output.
     check_storable(ctx);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <cstdlib>
 #include <vector>
 
@@ -116,6 +118,48 @@ TEST(Unicode, Utf8) {
             EXPECT_EQ(back, c.text);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Fed in parts of any size, the scan says what a scan of the whole says:
+// well-formed or not, and how many characters of 3 or 4 bytes.
+TEST(Unicode, Utf8ScanInParts) {
+    std::mt19937 rng(23);
+    const std::vector<std::string> atoms = {"a", "\xC3\xA9", "\xE5\xB7\xA5", "\xF0\x9F\x98\x80", "\xE5\xB7", "\xC0\x80",
+                                            "\xED\xA0\x80", "\xB0\xA1", "\n"};
+    int wide_ones = 0, bad = 0;
+    for (int t = 0; t < 5000; ++t) {
+        std::string text;
+        for (int i = 0, n = static_cast<int>(rng() % 20); i < n; ++i)
+            text += atoms[rng() % (t % 3 == 0 ? atoms.size() : 4)];
+        // The whole, character by character.
+        bool whole = true;
+        long wide = 0;
+        for (std::size_t i = 0; i < text.size() && whole;) {
+            const glyphora::Utf8Char c = glyphora::next_utf8(std::string_view(text).substr(i));
+            whole = c.length > 0;
+            wide += c.code_point >= 0x800;
+            i += c.length;
+        }
+        glyphora::Utf8Scan scan;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t n = std::min<std::size_t>(text.size() - at, 1 + rng() % 4);
+            scan.feed(std::string_view(text).substr(at, n));
+            at += n;
+        }
+        ASSERT_EQ(scan.looks_like_utf8(0), whole) << t;
+        if (whole) {
+            ASSERT_EQ(scan.looks_like_utf8(wide), true) << t;
+            ASSERT_EQ(scan.looks_like_utf8(wide + 1), false) << t;
+        }
+        wide_ones += whole && wide >= 8;
+        bad += !whole;
+    }
+    EXPECT_GT(wide_ones, 500);
+    EXPECT_GT(bad, 500);
 }
 
 }  // namespace

@@ -124,10 +124,11 @@ TEST(Tabimport, FormatsAndWarnings) {
         {"fcitx: a phrase is no UTF-8 when any of its characters is not",
          {"-f", "fcitx", "-mg"},
          "[Data]\na " + u554a + "\xED\xA0\x80\nb " + u554a + "\xE0\x80\x80\nc " + u554a + "\xE5\x95\nd " + u554a +
-             "\xE5\x41\x41\ne " + u554a + "\xF0\xA0\x80\x80x\nf " + u963f + "\n",
-         "BEGINDICTIONARY\nf " + gb(1) + "\n",
+             "\xE5\x41\x41\ne " + u554a + "\xF0\xA0\x80\x80x\nf " + u963f + "\ng " + u963f + "\nh " + u963f + "\n",
+         "BEGINPREVIEW\ng " + gb(1) + "\nh " + gb(1) + "\nBEGINDICTIONARY\nf " + gb(1) + "\n",
          "Warning: 1 entries of more than one character passed over (line 6)\r\n"
-         "Warning: 4 lines that are no UTF-8 passed over (lines 2, 3, 4, ...)\r\n"},
+         "Warning: 4 lines that are no UTF-8 passed over (lines 2, 3, 4, ...)\r\n"
+         "Warning: 1 characters with several keys: the others written as 2 preview records\r\n"},
         {"ibus source: tabs, the wildcard, END_TABLE",
          {"-f", "ibus", "-mg"},
          "BEGIN_DEFINITION\nSINGLE_WILDCARD_CHAR = *\nEND_DEFINITION\nBEGIN_TABLE\nab\t" + u554a +
@@ -196,6 +197,10 @@ TEST(Tabimport, Failures) {
         {{"-f", "fcitx", "-mg", "-p", "shortest"}, "", usage},
         {{"-f", "fcitx", "-mg", "-x"}, "", usage},
         {{"-f", "fcitx", "-mg", "-x", "a("}, "", "The pattern 'a(' of -x is no regular expression\r\n"},
+        {{"-f", "utf8", "-mg"},
+         "BEGINDICTIONARY\nab \xB0\xA1\ncd \xB0\xA2\xB0\xA3\n",
+         "The table standard input is no UTF-8 in 2 of the 2 lines that hold bytes of 0x80 and above: it looks like a "
+         "GB 2312 or Big5 table (compile it with tabulon)\r\n"},
     };
     for (const auto& c : cases) {
         const RunResult r = tabimport(c.args, c.input);

@@ -51,7 +51,11 @@ TEST(TabulonOptions, CommandLines) {
         const RunResult r = tabulon(c.args, "");
         std::string line;
         for (const auto& a : c.args) line += "[" + a + "]";
-        EXPECT_EQ(r.err, c.err) << line;
+        // The input is empty: a run that ends well says its dictionary holds nothing.
+        EXPECT_EQ(r.err, c.err.empty() ? "Warning: the dictionary holds no key and no preview record: the table has no "
+                                         "BEGINPREVIEW or BEGINDICTIONARY line\r\n"
+                                       : c.err)
+            << line;
         if (!c.err.empty()) {
             EXPECT_EQ(r.code, 1) << line;
             EXPECT_EQ(r.out, "") << line;
