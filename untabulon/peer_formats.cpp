@@ -52,6 +52,27 @@ Collected collect(const DictionaryImage& image, const CharSet& set, PeerFormat f
         }
         c.entries.push_back({key, cp});
     }
+    if (format == PeerFormat::utf8) return c;  // its preview section holds the records
+    // The other formats hold several keys a character: the preview records
+    // are further entries, each key's characters in the dictionary's order
+    // (its slot's character before the records' ones).
+    for (std::size_t r = 0; r < preview_count(image.header); ++r) {
+        const PreviewEntry e = preview_entry(image, r);
+        const int index = character_of(set, e.code.lead, e.code.trail);
+        const std::uint32_t cp = index < 0 ? 0 : unicode_of(set, static_cast<CharIndex>(index));
+        if (e.key.empty() || !peer_key(e.key)) {
+            ++c.unwritable;
+            continue;
+        }
+        if (cp == 0) {
+            ++c.unmapped;
+            continue;
+        }
+        const bool again = std::any_of(c.entries.begin(), c.entries.end(),
+                                       [&](const Entry& x) { return x.key == e.key && x.code_point == cp; });
+        if (!again) c.entries.push_back({e.key, cp});
+    }
+    std::stable_sort(c.entries.begin(), c.entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     return c;
 }
 
@@ -186,10 +207,7 @@ void write_peer_table(const DictionaryImage& image, const CharSet& set, PeerForm
             warnings += "Warning: the " + fmt + " format has no place for the wildkey symbol " +
                         wildkey_text(h.wildkey) + "; left out\n";
         }
-        if (preview_count(h) > 0) {
-            warnings += "Warning: the " + fmt + " format has no place for the " + std::to_string(preview_count(h)) +
-                        " preview records; left out\n";
-        }
+
     }
     if (c.unwritable > 0) {
         warnings += "Warning: " + std::to_string(c.unwritable) + " characters whose keys the " + fmt +

@@ -4,6 +4,7 @@
 #include "tabimport/options.h"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <sqlite3.h>
 
 #include "tabulon/tabulon.h"
@@ -47,7 +48,14 @@ TEST(Tabimport, RoundTripThroughEveryFormat) {
             import_args.insert(import_args.end(), s.mode.begin(), s.mode.end());
             const RunResult table = tabimport(import_args, peer.out);
             ASSERT_EQ(table.code, 0) << s.file << " " << format << table.err;
-            EXPECT_EQ(table.err, "") << s.file << " " << format;
+            // The preview records go out as further keys and come back as
+            // preview records; the UTF-8 table has a preview section.
+            const bool previews = original[3] != 0 || original[4] != 0;
+            if (previews && format != "utf8") {
+                EXPECT_NE(table.err.find("characters with several keys"), std::string::npos) << s.file << " " << format;
+            } else {
+                EXPECT_EQ(table.err, "") << s.file << " " << format;
+            }
             std::vector<std::string> compile_args = s.mode;
             compile_args.push_back("-k" + std::to_string(s.width));
             const RunResult again = run_in_process(glyphora::tabulon::run_tabulon, compile_args, table.out);
@@ -58,6 +66,17 @@ TEST(Tabimport, RoundTripThroughEveryFormat) {
                 const std::string got = key_text(rebuilt.substr(16 + i * s.width, s.width));
                 ASSERT_EQ(got, want) << s.file << " " << format << " slot " << i;
             }
+            // Every preview record comes back, as a record of the same key
+            // and character (in the order of the peer's entries).
+            const auto records = [](const std::string& d, std::size_t width, std::size_t slot_count) {
+                const std::size_t length = std::uint8_t(d[3]) * 256 + std::uint8_t(d[4]);
+                std::set<std::string> all;
+                const std::size_t at = 16 + slot_count * width;
+                for (std::size_t r = 0; r + width + 2 <= length; r += width + 2)
+                    all.insert(key_text(d.substr(at + r, width)) + " " + d.substr(at + r + width, 2));
+                return all;
+            };
+            EXPECT_EQ(records(rebuilt, s.width, slots), records(original, s.width, slots)) << s.file << " " << format;
         }
     }
 }

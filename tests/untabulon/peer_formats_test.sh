@@ -21,18 +21,18 @@ status=0
 judged=0
 fail() { echo "FAIL: $*"; status=1; }
 
-# The key and character pairs of a dictionary, "key<TAB>character" sorted:
-# the dictionary lines of its table, characters through iconv. A dictionary
-# of the HK order holds the characters of the ETen order slot by slot, so
-# its table is read in the ETen order for iconv.
+# The key and character pairs of a dictionary, "key<TAB>character" sorted,
+# each once: the preview and dictionary lines of its table, characters
+# through iconv. A dictionary of the HK order holds the characters of the
+# ETen order slot by slot, so its table is read in the ETen order for iconv.
 expected_pairs() {  # expected_pairs DICT CHARSET
-  "$untabulon" "$1" 2>/dev/null | tr -d '\r' | sed -n '/^BEGINDICTIONARY$/,$p' | sed 1d |
+  "$untabulon" "$1" 2>/dev/null | tr -d '\r' | sed '1,/^BEGIN\(PREVIEW\|DICTIONARY\)$/d' | grep -a -v '^BEGINDICTIONARY$' |
     iconv -c -f "$2" -t UTF-8 |
     python3 -c 'import sys
 for line in sys.stdin.buffer.read().decode().splitlines():
     key, chars = line.split(" ", 1)
     for c in chars:
-        print(key + "\t" + c)' | LC_ALL=C sort
+        print(key + "\t" + c)' | LC_ALL=C sort -u
 }
 
 # Dictionaries from the real tables, each compiled with the command its

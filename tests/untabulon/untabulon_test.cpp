@@ -358,27 +358,26 @@ TEST(UntabulonFormats, WhatEachFormatHolds) {
               "# Key width 4, wildkey symbol '?' (0x3F).\nBEGINPREVIEW\np " +
               u554a + "\nBEGINDICTIONARY\na\\040b " + u57c3 + "\nab " + u554a + u963f + "\n"),
          unmapped},
+        // The preview record is a further entry of the formats that hold
+        // several keys a character, in key order.
         {{"-f", "fcitx"},
-         "KeyCode=ab\nLength=2\n[Data]\nab " + u554a + "\nab " + u963f + "\n",
+         "KeyCode=abp\nLength=2\n[Data]\nab " + u554a + "\nab " + u963f + "\np " + u554a + "\n",
          "Warning: the fcitx format has no place for the wildkey symbol '?' (0x3F); left out\r\n"
-         "Warning: the fcitx format has no place for the 1 preview records; left out\r\n"
          "Warning: 1 characters whose keys the fcitx format cannot hold left out\r\n" +
              unmapped},
         {{"-f", "rime", "-n", "my"},
          "# A Rime dictionary written by untabulon from a GB 2312 dictionary.\n---\nname: my\nversion: \"1.0\"\n"
          "sort: original\nuse_preset_vocabulary: false\n...\n\n" +
-             u554a + "\tab\n" + u963f + "\tab\n",
+             u554a + "\tab\n" + u963f + "\tab\n" + u554a + "\tp\n",
          "Warning: the rime format has no place for the wildkey symbol '?' (0x3F); left out\r\n"
-         "Warning: the rime format has no place for the 1 preview records; left out\r\n"
          "Warning: 1 characters whose keys the rime format cannot hold left out\r\n" +
              unmapped},
         {{"-f", "ibus"},
          "### An ibus-table source written by untabulon from a GB 2312 dictionary.\n"
          "SCIM_Generic_Table_Phrase_Library_TEXT\nVERSION_1_0\nBEGIN_DEFINITION\nNAME = glyphora\n"
-         "VALID_INPUT_CHARS = ab\nMAX_KEY_LENGTH = 2\nLANGUAGES = zh_CN\nSINGLE_WILDCARD_CHAR = ?\nEND_DEFINITION\n"
+         "VALID_INPUT_CHARS = abp\nMAX_KEY_LENGTH = 2\nLANGUAGES = zh_CN\nSINGLE_WILDCARD_CHAR = ?\nEND_DEFINITION\n"
          "BEGIN_TABLE\nab\t" +
-             u554a + "\t1002\nab\t" + u963f + "\t1001\nEND_TABLE\n",
-         "Warning: the ibus format has no place for the 1 preview records; left out\r\n"
+             u554a + "\t1002\nab\t" + u963f + "\t1001\np\t" + u554a + "\t1001\nEND_TABLE\n",
          "Warning: 1 characters whose keys the ibus format cannot hold left out\r\n" +
              unmapped},
     };
