@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lexitor/lexitor.h"
 
+#include "common/command_line.h"
 #include "common/fatal.h"
 #include "lexitor/lexitor_context.h"
 
@@ -94,6 +95,7 @@ int run_lexitor(const std::vector<std::string>& args, const char* const* envp, i
 
 int run_lexitor_with(Loops loops, const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd,
                      int err_fd) {
+    if (const std::optional<int> code = common_option(args, "lexitor", usage_text(), out_fd)) return *code;
     LexitorContext ctx;
     ctx.loops = loops;
     // Lines already completed stay written; the line being built is lost.

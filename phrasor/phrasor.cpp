@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "phrasor/phrasor.h"
 
+#include "common/command_line.h"
 #include "common/fatal.h"
 #include "phrasor/header.h"
 #include "phrasor/options.h"
@@ -44,6 +45,7 @@ void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* 
 }  // namespace
 
 int run_phrasor(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd, int err_fd) {
+    if (const std::optional<int> code = common_option(args, "phrasor", usage_text(), out_fd)) return *code;
     TextWriter out;
     PhrasorContext ctx;
     ctx.out = &out;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/command_line.h"
 #include "common/peer_formats.h"
 #include "common/search_path.h"
 #include "common/table_format.h"
@@ -125,6 +126,7 @@ void run(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd
 
 int run_tabimport(const std::vector<std::string>& args, const char* const* /*envp*/, int in_fd, int out_fd,
                   int err_fd) {
+    if (const std::optional<int> code = common_option(args, "tabimport", usage_text(), out_fd)) return *code;
     return run_guarded(nullptr, err_fd, memory_failure, [&] { run(args, in_fd, out_fd, err_fd); });
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tabulon/tabulon.h"
 
+#include "common/command_line.h"
 #include "common/fatal.h"
 #include "common/text_stream.h"
 #include "common/unicode.h"
@@ -47,6 +48,7 @@ void compile(const std::vector<std::string>& args, int in_fd, int out_fd, int er
 }  // namespace
 
 int run_tabulon(const std::vector<std::string>& args, const char* const* /*envp*/, int in_fd, int out_fd, int err_fd) {
+    if (const std::optional<int> code = common_option(args, "tabulon", usage_text(), out_fd)) return *code;
     // Nothing reaches standard output before the whole table was read.
     return run_guarded(nullptr, err_fd, memory_failure, [&] { compile(args, in_fd, out_fd, err_fd); });
 }

@@ -2,6 +2,7 @@
 #include "untabulon/untabulon.h"
 
 #include "common/dictionary_file.h"
+#include "common/command_line.h"
 #include "common/fatal.h"
 #include "common/search_path.h"
 #include "common/text_stream.h"
@@ -62,6 +63,7 @@ void run(const std::vector<std::string>& args, const char* const* envp, int in_f
 }  // namespace
 
 int run_untabulon(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd, int err_fd) {
+    if (const std::optional<int> code = common_option(args, "untabulon", usage_text(), out_fd)) return *code;
     TextWriter out;
     return run_guarded(&out, err_fd, memory_failure, [&] {
         out = make_writer(out_fd);

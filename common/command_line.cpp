@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/command_line.h"
+
+#include "common/fatal.h"
+#include "common/text_stream.h"
+#include "common/version.h"
+
+namespace glyphora {
+
+std::optional<int> common_option(const std::vector<std::string>& args, std::string_view program,
+                                 const std::string& usage, int out_fd) {
+    if (args.size() != 1 || (args[0] != "--help" && args[0] != "--version")) return std::nullopt;
+    TextWriter out = make_writer(out_fd);
+    write_text(out, args[0] == "--help" ? usage : std::string(program) + " " + GLYPHORA_VERSION + "\n");
+    return flush(out) ? exit_success : exit_failure;
+}
+
+}  // namespace glyphora
