@@ -45,7 +45,7 @@ show_dict() {
 step "Compile the pinyin table (GB, key width 6)"
 echo "\$ tabulon -mg -k6 < data/pinyin-gb.tab > pinyin.dic"
 "$tabulon" -mg -k6 < "$data/pinyin-gb.tab" > "$work/pinyin.dic"
-ls -l "$work/pinyin.dic" | awk '{print $5 " bytes"}'
+ls -l "$work/pinyin.dic" | awk '{print $5 " bytes: 16 + 6768 x 6 = 40624 logical bytes, and a 0x0D before each 0x0A of them as stored"}'
 show_dict "$work/pinyin.dic" 8 eten | iconv -f GB2312 -t UTF-8
 
 step "Compile the Wubi table, with its one-letter preview section"
@@ -58,6 +58,7 @@ echo "\$ tabulon -mb -k5 < data/cangjie-big5.tab > cangjie.dic"
 "$tabulon" -mb -k5 < "$data/cangjie-big5.tab" > "$work/cangjie.dic"
 show_dict "$work/cangjie.dic" 6 eten | iconv -f BIG5 -t UTF-8
 echo "\$ tabulon -mh -k5 < data/cangjie-big5.tab > cangjie-hk.dic"
+echo "  (the warnings: 45 of the table's ETen codes lie outside the HK order's level 2)"
 "$tabulon" -mh -k5 < "$data/cangjie-big5.tab" > "$work/cangjie-hk.dic"
 cmp -l "$work/cangjie.dic" "$work/cangjie-hk.dic" | wc -l | awk '{print "  the two differ in " $1 " bytes, all in level 2"}'
 
@@ -79,7 +80,7 @@ echo 中国人民 | iconv -f UTF-8 -t GB2312 | (cd "$work" && "$lexitor" -ig -op
 echo "\$ echo 日明晶 | iconv -t BIG5 | lexitor -ib -ocangjie.dic | iconv -f BIG5 -t UTF-8"
 echo 日明晶 | iconv -f UTF-8 -t BIG5 | (cd "$work" && "$lexitor" -ib -ocangjie.dic) | iconv -f BIG5 -t UTF-8
 
-step "lexitor: typed keys to characters (HZINPUTDIR finds the dictionaries)"
+step "lexitor: typed keys to characters (HZINPUTDIR finds the dictionaries; to type these yourself: export HZINPUTDIR=build/dictionaries)"
 export HZINPUTDIR="$work"
 echo "\$ echo 'zhong wen' | lexitor -ipinyin.dic -og | iconv -f GB2312 -t UTF-8"
 echo 'zhong wen' | "$lexitor" -ipinyin.dic -og | iconv -f GB2312 -t UTF-8
