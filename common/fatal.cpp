@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/fatal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -48,6 +49,18 @@ int run_main(int argc, char** argv, ProgramRun run, const MemoryFailure& memory)
         return memory.exit_code;
     }
     return run(args, environ, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+}
+
+std::string named_lines(std::string_view program, std::string_view text) {
+    std::string named;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size() - 1) + 1;
+        named.append(program);
+        named += ": ";
+        named.append(text.substr(0, end));
+        text.remove_prefix(end);
+    }
+    return named;
 }
 
 std::string read_error_message(const std::string& name, int error) {

@@ -63,6 +63,29 @@ int run_guarded(TextWriter* out, int err_fd, const MemoryFailure& memory, Body&&
     }
 }
 
+// Each line of the text with the program's name and a colon in front:
+// the messages of the programs that say who speaks.
+std::string named_lines(std::string_view program, std::string_view text);
+
+// run_guarded for a program that names itself in its messages; its usage
+// text is written as it stands.
+template <typename Body>
+int run_named(std::string_view program, const std::string& usage, TextWriter* out, int err_fd,
+              const MemoryFailure& memory, Body&& body) {
+    try {
+        body();
+        return exit_success;
+    } catch (const Fatal& fatal) {
+        if (out != nullptr) drop_pending(*out), flush(*out);
+        write_message(err_fd, fatal.message == usage ? fatal.message : named_lines(program, fatal.message));
+        return fatal.exit_code;
+    } catch (const std::bad_alloc&) {
+        if (out != nullptr) drop_pending(*out), flush(*out);
+        write_message(err_fd, named_lines(program, memory.message));
+        return memory.exit_code;
+    }
+}
+
 // A program's run function: the arguments after its name, the environment
 // and the three standard streams; returns the exit code.
 using ProgramRun = int (*)(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd,

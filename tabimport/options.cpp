@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tabimport/options.h"
 
+#include "common/fatal.h"
 #include "common/version.h"
 
 namespace glyphora::tabimport {
@@ -9,13 +10,15 @@ bool parse_options(const std::vector<std::string>& args, TabimportOptions& optio
     bool named = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "-f") {
-            if (i + 1 == args.size()) return false;
-            options.format = peer_format_of_name(args[++i]);
-            if (!options.format) return false;
-        } else if (arg == "-p") {
-            if (i + 1 == args.size()) return false;
-            const std::string& rule = args[++i];
+        // A value in the option's own argument (-frime) or in the next one.
+        const bool valued = arg.size() >= 2 && arg[0] == '-' && (arg[1] == 'f' || arg[1] == 'p' || arg[1] == 'x');
+        if (valued && arg.size() == 2 && i + 1 == args.size()) return false;
+        const std::string value = !valued ? "" : arg.size() > 2 ? arg.substr(2) : args[++i];
+        if (valued && arg[1] == 'f') {
+            options.format = peer_format_of_name(value);
+            if (!options.format) fail(exit_failure, "unknown format '" + value + "'; one of fcitx, ibus, rime, utf8\n");
+        } else if (valued && arg[1] == 'p') {
+            const std::string& rule = value;
             if (rule == "longest") {
                 options.rule = KeyRule::longest;
             } else if (rule == "weight") {
@@ -25,11 +28,10 @@ bool parse_options(const std::vector<std::string>& args, TabimportOptions& optio
             } else if (rule == "last") {
                 options.rule = KeyRule::last;
             } else {
-                return false;
+                fail(exit_failure, "unknown rule '" + rule + "'; one of longest, weight, first, last\n");
             }
-        } else if (arg == "-x") {
-            if (i + 1 == args.size()) return false;
-            options.excluded.push_back(args[++i]);
+        } else if (valued && arg[1] == 'x') {
+            options.excluded.push_back(value);
         } else if (arg.size() == 3 && arg.compare(0, 2, "-m") == 0 && char_set_of_letter(arg[2])) {
             options.set = char_set_of_letter(arg[2]);
         } else if (arg != "-" && !arg.empty() && arg[0] == '-') {

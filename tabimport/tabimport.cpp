@@ -119,7 +119,7 @@ void run(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd
     long written = 0, left_out = 0;
     write_text(out, table_text(state, chosen, written, left_out));
     if (!flush(out)) fail(exit_failure, write_error_message(out.error()));
-    write_message(err_fd, import_warnings(state, chosen, written, left_out));
+    warn(err_fd, import_warnings(state, chosen, written, left_out));
 }
 
 }  // namespace
@@ -127,7 +127,8 @@ void run(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd
 int run_tabimport(const std::vector<std::string>& args, const char* const* /*envp*/, int in_fd, int out_fd,
                   int err_fd) {
     if (const std::optional<int> code = common_option(args, "tabimport", usage_text(), out_fd)) return *code;
-    return run_guarded(nullptr, err_fd, memory_failure, [&] { run(args, in_fd, out_fd, err_fd); });
+    return run_named(program_name, usage_text(), nullptr, err_fd, memory_failure,
+                     [&] { run(args, in_fd, out_fd, err_fd); });
 }
 
 }  // namespace glyphora::tabimport

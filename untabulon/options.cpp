@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "untabulon/options.h"
 
+#include "common/fatal.h"
 #include "common/version.h"
 
 namespace glyphora::untabulon {
@@ -22,13 +23,14 @@ bool parse_options(const std::vector<std::string>& args, UntabulonOptions& optio
     bool named = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "-f" || arg == "-n") {
-            if (i + 1 == args.size()) return false;
-            const std::string& value = args[++i];
-            if (arg == "-n") {
+        // A value in the option's own argument (-frime) or in the next one.
+        if (arg.size() >= 2 && (arg.compare(0, 2, "-f") == 0 || arg.compare(0, 2, "-n") == 0)) {
+            if (arg.size() == 2 && i + 1 == args.size()) return false;
+            const std::string value = arg.size() > 2 ? arg.substr(2) : args[++i];
+            if (arg[1] == 'n') {
                 options.name = value;
             } else if (!format_named(value, options.peer)) {
-                return false;
+                fail(exit_failure, "unknown format '" + value + "'; one of table, utf8, fcitx, ibus, rime\n");
             }
         } else if (arg == "-h") {
             options.big5_layout = Big5Layout::hk;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "untabulon/untabulon.h"
 #include "common/fatal.h"
 #include "common/key_escape.h"
 #include "common/peer_formats.h"
@@ -216,7 +217,7 @@ void write_peer_table(const DictionaryImage& image, const CharSet& set, PeerForm
     if (unmapped > 0) {
         warnings += "Warning: " + std::to_string(unmapped) + " characters without a Unicode mapping left out\n";
     }
-    write_message(err_fd, warnings);
+    warn(err_fd, warnings);
 }
 
 }  // namespace glyphora::untabulon

@@ -47,7 +47,7 @@ void run(const std::vector<std::string>& args, const char* const* envp, int in_f
         fail(exit_failure, "The dictionary " + name + " has key width 0 and holds no keys\n");
     }
     if (!image.whole) {
-        write_message(err_fd, "Warning: dictionary " + name +
+        warn(err_fd, "Warning: dictionary " + name +
                                   " is shorter than its header says; the missing bytes read as zero\n");
     }
     if (!options.peer) {
@@ -57,7 +57,7 @@ void run(const std::vector<std::string>& args, const char* const* envp, int in_f
                          out, err_fd);
     }
     if (!flush(out)) fail(exit_failure, write_error_message(out.error()));
-    write_message(err_fd, substitute_warning(in, "dictionary " + name));
+    warn(err_fd, substitute_warning(in, "dictionary " + name));
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ void run(const std::vector<std::string>& args, const char* const* envp, int in_f
 int run_untabulon(const std::vector<std::string>& args, const char* const* envp, int in_fd, int out_fd, int err_fd) {
     if (const std::optional<int> code = common_option(args, "untabulon", usage_text(), out_fd)) return *code;
     TextWriter out;
-    return run_guarded(&out, err_fd, memory_failure, [&] {
+    return run_named(program_name, usage_text(), &out, err_fd, memory_failure, [&] {
         out = make_writer(out_fd);
         run(args, envp, in_fd, out, err_fd);
     });

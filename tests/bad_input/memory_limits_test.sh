@@ -49,7 +49,7 @@ for limit in 1400 1800 2500 4000 8000 20000; do
   for input in "$src/data/pinyin-gb.tab" "$work/table"; do
     run $limit 1 "Unable to alloc memory for WuBi Code!" "$input" "$build/tabulon/tabulon" -mb -k8
   done
-  run $limit 1 "Unable to alloc memory for dictionary." /dev/null "$build/untabulon/untabulon" "$work/wubi.dic"
+  run $limit 1 "untabulon: Unable to alloc memory for dictionary." /dev/null "$build/untabulon/untabulon" "$work/wubi.dic"
 done
 echo "$checked runs under memory limits checked"
 [ "$checked" -gt 0 ] || { echo "no limit let the programs start: skipped"; exit 77; }

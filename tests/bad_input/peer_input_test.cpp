@@ -70,7 +70,7 @@ TEST(PeerInput, TextTablesReadAsTheyStand) {
         const RunResult r = tabimport(c.args, c.input);
         EXPECT_EQ(r.code, 0) << c.name << ": " << r.err;
         EXPECT_EQ(body(r), c.body) << c.name;
-        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_EQ(r.err, said_by("tabimport", c.err)) << c.name;
     }
 }
 
@@ -81,6 +81,7 @@ TEST(PeerInput, RimeHeaderWithoutItsEnd) {
         EXPECT_EQ(r.code, 1) << header;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err,
+                  "tabimport: "
                   "The table standard input has no end of its YAML header (a line \"...\"): it is no Rime "
                   "dictionary\r\n");
     }
@@ -168,7 +169,7 @@ TEST(PeerInput, DatabaseFailuresSayWhat) {
         const RunResult r = tabimport({"-f", "ibus", "-mg", dir + "/" + c.file});
         EXPECT_EQ(r.code, 1) << c.file;
         EXPECT_EQ(r.out, "") << c.file;
-        EXPECT_EQ(r.err.substr(0, c.err_begins.size()), c.err_begins) << c.file << ": " << r.err;
+        EXPECT_EQ(r.err.substr(0, c.err_begins.size() + 11), "tabimport: " + c.err_begins) << c.file << ": " << r.err;
     }
     EXPECT_EQ(tabimport({"-f", "ibus", "-mg", dir + "/good.db"}).code, 0);
 }

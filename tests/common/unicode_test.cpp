@@ -128,8 +128,8 @@ namespace {
 // well-formed or not, and how many characters of 3 or 4 bytes.
 TEST(Unicode, Utf8ScanInParts) {
     std::mt19937 rng(23);
-    const std::vector<std::string> atoms = {"a", "\xC3\xA9", "\xE5\xB7\xA5", "\xF0\x9F\x98\x80", "\xE5\xB7", "\xC0\x80",
-                                            "\xED\xA0\x80", "\xB0\xA1", "\n"};
+    const std::vector<std::string> atoms = {
+        "a", "\xC3\xA9", "\xE5\xB7\xA5", "\xF0\x9F\x98\x80", "\xE5\xB7", "\xC0\x80", "\xED\xA0\x80", "\xB0\xA1", "\n"};
     int wide_ones = 0, bad = 0;
     for (int t = 0; t < 5000; ++t) {
         std::string text;

@@ -4,6 +4,7 @@
 // programs that write them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,17 @@ inline std::string logical(const std::string& stored) {
     std::string out;
     for (char c : stored)
         if (c != '\r') out += c;
+    return out;
+}
+
+// A program's messages as it writes them: each line after its name.
+inline std::string said_by(const std::string& program, const std::string& text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+        out += program + ": " + text.substr(at, end - at);
+        at = end;
+    }
     return out;
 }
 

@@ -110,7 +110,7 @@ for i in range(slots):
 err = open(err_path, encoding="utf-8").read()
 for count, what in ((phrases, "entries of more than one character"), (outside, "characters that are not in"),
                     (several, "characters with several keys")):
-    said = next((int(w.split()[1]) for w in err.splitlines() if what in w), 0)
+    said = next((int(w.split("Warning: ")[1].split()[0]) for w in err.splitlines() if what in w), 0)
     if said != count:
         print(f"FAIL: {path}: {count} {what}, the warning says {said}")
         failed = True

@@ -175,7 +175,7 @@ TEST(Tabimport, FormatsAndWarnings) {
         const RunResult r = tabimport(c.args, c.input);
         EXPECT_EQ(r.code, 0) << c.name << r.err;
         EXPECT_EQ(logical(body(r.out)), c.dictionary) << c.name;
-        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_EQ(r.err, said_by("tabimport", c.err)) << c.name;
     }
     // A header comment whose symbol is no hex number names none: then '?',
     // which no key holds; none where a key holds '?', said in a comment.
@@ -202,7 +202,8 @@ TEST(Tabimport, Failures) {
         {{}, "", usage},
         {{"-f", "fcitx"}, "", usage},
         {{"-mg"}, "", usage},
-        {{"-f", "xml", "-mg"}, "", usage},
+        {{"-f", "xml", "-mg"}, "", "unknown format 'xml'; one of fcitx, ibus, rime, utf8\r\n"},
+        {{"-fxml", "-mg"}, "", "unknown format 'xml'; one of fcitx, ibus, rime, utf8\r\n"},
         {{"-f", "fcitx", "-mg", "a", "b"}, "", usage},
         {{"-f", "fcitx", "-mg"}, "a b\n", "The table standard input has no [Data] section: it is no fcitx table\r\n"},
         {{"-f", "ibus", "-mg"},
@@ -213,7 +214,10 @@ TEST(Tabimport, Failures) {
          "a b\n",
          "The table standard input has no BEGINPREVIEW or BEGINDICTIONARY: it is no table\r\n"},
         {{"-f", "fcitx", "-mg", "/nonexistent/t.txt"}, "", "Unable to open file: /nonexistent/t.txt\r\n"},
-        {{"-f", "fcitx", "-mg", "-p", "shortest"}, "", usage},
+        {{"-f", "fcitx", "-mg", "-p", "shortest"},
+         "",
+         "unknown rule 'shortest'; one of longest, weight, first, last\r\n"},
+        {{"-ffcitx", "-mg", "-pshortest"}, "", "unknown rule 'shortest'; one of longest, weight, first, last\r\n"},
         {{"-f", "fcitx", "-mg", "-x"}, "", usage},
         {{"-f", "fcitx", "-mg", "-x", "a("}, "", "The pattern 'a(' of -x is no regular expression\r\n"},
         {{"-f", "utf8", "-mg"},
@@ -223,7 +227,7 @@ TEST(Tabimport, Failures) {
     };
     for (const auto& c : cases) {
         const RunResult r = tabimport(c.args, c.input);
-        EXPECT_EQ(r.err, c.err) << c.args.size();
+        EXPECT_EQ(r.err, c.err == usage ? usage : said_by("tabimport", c.err)) << c.args.size();
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.out, "");
     }
@@ -248,13 +252,13 @@ TEST(Tabimport, IbusDatabase) {
     // Keys of one length and one frequency: the first in id order, the
     // other a preview record.
     EXPECT_EQ(logical(body(r.out)), "BEGINPREVIEW\nab " + gb(0) + "\nBEGINDICTIONARY\nzz " + gb(0) + "\n");
-    EXPECT_EQ(r.err,
-              "Warning: 1 entries of more than one character passed over (line 3)\r\n"
-              "Warning: 1 characters with several keys: the others written as 1 preview records\r\n");
+    EXPECT_EQ(r.err, said_by("tabimport",
+                             "Warning: 1 entries of more than one character passed over (line 3)\r\n"
+                             "Warning: 1 characters with several keys: the others written as 1 preview records\r\n"));
     make_db("other.db", "CREATE TABLE words (a TEXT);");
     const RunResult none = tabimport({"-f", "ibus", "-mg", dir + "/other.db"}, "");
     EXPECT_EQ(none.code, 1);
-    EXPECT_EQ(none.err, "The database " + dir + "/other.db has no phrases table\r\n");
+    EXPECT_EQ(none.err, said_by("tabimport", "The database " + dir + "/other.db has no phrases table\r\n"));
 }
 
 }  // namespace

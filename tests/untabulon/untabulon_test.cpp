@@ -310,7 +310,7 @@ TEST(Untabulon, FailuresAndWarnings) {
     };
     for (const auto& c : cases) {
         const RunResult r = untabulon(c.args, c.input, {"HZINPUTDIR=" + dir});
-        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_EQ(r.err, c.err == usage ? usage : said_by("untabulon", c.err)) << c.name;
         EXPECT_EQ(r.code, c.code) << c.name;
         if (c.code != 0) {
             EXPECT_EQ(r.out, "") << c.name;
@@ -328,7 +328,7 @@ TEST(Untabulon, WriteFailureIsAFailure) {
     const int in = memory_file(tabulon({"-mg"}, "").out);
     const int err = memory_file("");
     EXPECT_EQ(glyphora::untabulon::run_untabulon({}, nullptr, in, full, err), 1);
-    EXPECT_EQ(read_whole_fd(err), "Write error on standard output: No space left on device\r\n");
+    EXPECT_EQ(read_whole_fd(err), "untabulon: Write error on standard output: No space left on device\r\n");
     ::close(full);
     ::close(in);
     ::close(err);
@@ -378,22 +378,29 @@ TEST(UntabulonFormats, WhatEachFormatHolds) {
          "VALID_INPUT_CHARS = abp\nMAX_KEY_LENGTH = 2\nLANGUAGES = zh_CN\nSINGLE_WILDCARD_CHAR = ?\nEND_DEFINITION\n"
          "BEGIN_TABLE\nab\t" +
              u554a + "\t1002\nab\t" + u963f + "\t1001\np\t" + u554a + "\t1001\nEND_TABLE\n",
-         "Warning: 1 characters whose keys the ibus format cannot hold left out\r\n" +
-             unmapped},
+         "Warning: 1 characters whose keys the ibus format cannot hold left out\r\n" + unmapped},
     };
     for (const auto& c : cases) {
         const RunResult r = untabulon(c.args, dict);
-        expect_result(r, c.out, c.err, 0, c.args[1]);
+        expect_result(r, c.out, said_by("untabulon", c.err), 0, c.args[1]);
     }
     // The name comes from the file name when no -n gives one.
     const std::string dir = temp_dir();
     write_file(dir + "/my.table.dic", dict);
     EXPECT_NE(untabulon({"-f", "rime", dir + "/my.table.dic"}, "").out.find("\nname: my\n"), std::string::npos);
-    // Formats that are none, and options without their value, ask for the usage.
+    // Options without their value ask for the usage; a format that is none
+    // is named, given apart or in the option's own argument, and a right
+    // one may be given so too.
     const std::string usage = crlf(glyphora::untabulon::usage_text());
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"-f", "xml"}, {"-f"}, {"-n"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-f"}, {"-n"}}) {
         EXPECT_EQ(untabulon(args, dict).err, usage) << args[0];
     }
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-f", "xml"}, {"-fxml"}}) {
+        const RunResult r = untabulon(args, dict);
+        EXPECT_EQ(r.err, "untabulon: unknown format 'xml'; one of table, utf8, fcitx, ibus, rime\r\n") << args[0];
+        EXPECT_EQ(r.code, 1);
+    }
+    EXPECT_EQ(untabulon({"-frime", "-nmy"}, dict).out, untabulon({"-f", "rime", "-n", "my"}, dict).out);
 }
 
 }  // namespace
