@@ -8,13 +8,14 @@ namespace glyphora::untabulon {
 
 namespace {
 
-bool format_named(const std::string& name, std::optional<PeerFormat>& peer) {
-    if (name == "table") {
-        peer.reset();
+bool format_named(const std::string& name, UntabulonOptions& options) {
+    options.rime_schema = name == "rime-schema";
+    if (name == "table" || options.rime_schema) {
+        options.peer.reset();
         return true;
     }
-    peer = peer_format_of_name(name);
-    return peer.has_value();
+    options.peer = peer_format_of_name(name);
+    return options.peer.has_value();
 }
 
 }  // namespace
@@ -29,8 +30,9 @@ bool parse_options(const std::vector<std::string>& args, UntabulonOptions& optio
             const std::string value = arg.size() > 2 ? arg.substr(2) : args[++i];
             if (arg[1] == 'n') {
                 options.name = value;
-            } else if (!format_named(value, options.peer)) {
-                fail(exit_failure, "unknown format '" + value + "'; one of table, utf8, fcitx, ibus, rime\n");
+            } else if (!format_named(value, options)) {
+                fail(exit_failure,
+                     "unknown format '" + value + "'; one of table, utf8, fcitx, ibus, rime, rime-schema\n");
             }
         } else if (arg == "-h") {
             options.big5_layout = Big5Layout::hk;
@@ -53,7 +55,7 @@ const std::string& usage_text() {
         "\t<<Turn a Dictionary back into an Input Table>>\n"
         "Usage:\tuntabulon [-h] [-f format] [-n name] [dictionary] > table\n"
         "      \t-h for HongKong Big5 (level 2 in HK order; defaults ETen).\n"
-        "      \t-f table (default), utf8, fcitx, ibus or rime;\n"
+        "      \t-f table (default), utf8, fcitx, ibus, rime or rime-schema;\n"
         "      \t-n the name of the table in the formats that have one.\n"
         "      \tWithout a dictionary file, reads standard input.\n"
         "VERSION " GLYPHORA_VERSION "\tGlyphora developers\n";

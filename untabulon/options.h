@@ -15,6 +15,7 @@ namespace glyphora::untabulon {
 // same table in UTF-8, or the UTF-8 table of another input method.
 struct UntabulonOptions {
     std::optional<PeerFormat> peer;             // -f other than table; none for the table format
+    bool rime_schema = false;                   // -f rime-schema: the schema beside a Rime dictionary
     std::optional<std::string> name;            // -n: the table's name in a peer format
     Big5Layout big5_layout = Big5Layout::eten;  // -h: Big5 level 2 in the HK order
     std::optional<std::string> file;            // none (or "-"): standard input

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "untabulon/untabulon.h"
 #include "common/fatal.h"
 #include "common/key_escape.h"
 #include "common/peer_formats.h"
 #include "common/table_format.h"
 #include "common/unicode.h"
+#include "untabulon/untabulon.h"
 
 namespace glyphora::untabulon {
 
@@ -189,6 +189,24 @@ void write_rime(const CharSet& set, const Collected& c, const std::string& name,
 
 }  // namespace
 
+void write_rime_schema(const DictionaryImage& image, const CharSet& set, const std::string& name, TextWriter& out) {
+    std::size_t longest = 0;
+    // The key bytes, printable ASCII, in a YAML string of double quotes.
+    std::string keys;
+    for (const char c : key_bytes(collect(image, set, PeerFormat::rime), longest)) {
+        if (c == '"' || c == '\\') keys += '\\';
+        keys += c;
+    }
+    write_lf_text(out, "# A Rime schema written by untabulon, for the dictionary " + name +
+                           ".dict.yaml.\nschema:\n"
+                           "  schema_id: " +
+                           name + "\n  name: " + name +
+                           "\n  version: \"1.0\"\nengine:\n"
+                           "  processors: [speller]\n  segmentors: [abc_segmentor]\n  translators: [table_translator]\n"
+                           "speller:\n  alphabet: \"" +
+                           keys + "\"\ntranslator:\n  dictionary: " + name + "\n");
+}
+
 void write_peer_table(const DictionaryImage& image, const CharSet& set, PeerFormat format, const std::string& name,
                       TextWriter& out, int err_fd) {
     const Collected c = collect(image, set, format);
@@ -208,7 +226,6 @@ void write_peer_table(const DictionaryImage& image, const CharSet& set, PeerForm
             warnings += "Warning: the " + fmt + " format has no place for the wildkey symbol " +
                         wildkey_text(h.wildkey) + "; left out\n";
         }
-
     }
     if (c.unwritable > 0) {
         warnings += "Warning: " + std::to_string(c.unwritable) + " characters whose keys the " + fmt +

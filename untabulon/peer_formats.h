@@ -21,4 +21,9 @@ namespace glyphora::untabulon {
 void write_peer_table(const DictionaryImage& image, const CharSet& set, PeerFormat format, const std::string& name,
                       TextWriter& out, int err_fd);
 
+// Writes the schema that Rime's deployer needs beside the dictionary of
+// the same name that -f rime writes: a table translator over it, with the
+// dictionary's key bytes as the speller's alphabet.
+void write_rime_schema(const DictionaryImage& image, const CharSet& set, const std::string& name, TextWriter& out);
+
 }  // namespace glyphora::untabulon

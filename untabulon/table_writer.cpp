@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "untabulon/untabulon.h"
 #include "common/fatal.h"
 #include "common/key_escape.h"
 #include "common/table_format.h"
+#include "untabulon/untabulon.h"
 
 namespace glyphora::untabulon {
 
@@ -54,13 +54,13 @@ void write_preview(const DictionaryImage& image, const CharSet& set, TextWriter&
         const char code[2] = {static_cast<char>(e.code.lead), static_cast<char>(e.code.trail)};
         const std::optional<std::string> line = table_line(e.key, TableSection::preview, {code, 2});
         if (!line) {
-            warn(err_fd, "Warning: the key of preview record " + std::to_string(r) + " (character " +
-                                      hex_code(e.code) + ") holds a byte of 0x80 or above; left out\n");
+            warn(err_fd, "Warning: the key of preview record " + std::to_string(r) + " (character " + hex_code(e.code) +
+                             ") holds a byte of 0x80 or above; left out\n");
             continue;
         }
         if (!table_accepts(set, e.code.lead, e.code.trail)) {
-            warn(err_fd, "Warning: preview record " + std::to_string(r) + " holds the code " +
-                                      hex_code(e.code) + ", which a table cannot give; left out\n");
+            warn(err_fd, "Warning: preview record " + std::to_string(r) + " holds the code " + hex_code(e.code) +
+                             ", which a table cannot give; left out\n");
             continue;
         }
         write_text(out, *line);
@@ -79,9 +79,8 @@ void write_dictionary(const DictionaryImage& image, const CharSet& set, const st
             return;
         }
         for (const std::uint16_t* c = first; c < last; ++c) {
-            warn(err_fd, "Warning: the key of character " +
-                                      hex_code(bytes_of(set, static_cast<CharIndex>(*c))) +
-                                      " holds a byte of 0x80 or above; left out\n");
+            warn(err_fd, "Warning: the key of character " + hex_code(bytes_of(set, static_cast<CharIndex>(*c))) +
+                             " holds a byte of 0x80 or above; left out\n");
         }
     });
 }
@@ -93,7 +92,7 @@ void write_table(const DictionaryImage& image, const CharSet& set, TextWriter& o
     const DicHeader& h = image.header;
     if (h.max_key_len < 4 || h.max_key_len > 8) {
         warn(err_fd, "Warning: key width " + std::to_string(h.max_key_len) +
-                                  " is outside the 4 to 8 that the table compiler takes\n");
+                         " is outside the 4 to 8 that the table compiler takes\n");
     }
     write_text(out, head_comments(image, set, order));
     if (h.preview_len > 0) write_preview(image, set, out, err_fd);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "untabulon/untabulon.h"
 
-#include "common/dictionary_file.h"
 #include "common/command_line.h"
+#include "common/dictionary_file.h"
 #include "common/fatal.h"
 #include "common/search_path.h"
 #include "common/text_stream.h"
@@ -47,10 +47,12 @@ void run(const std::vector<std::string>& args, const char* const* envp, int in_f
         fail(exit_failure, "The dictionary " + name + " has key width 0 and holds no keys\n");
     }
     if (!image.whole) {
-        warn(err_fd, "Warning: dictionary " + name +
-                                  " is shorter than its header says; the missing bytes read as zero\n");
+        warn(err_fd,
+             "Warning: dictionary " + name + " is shorter than its header says; the missing bytes read as zero\n");
     }
-    if (!options.peer) {
+    if (options.rime_schema) {
+        write_rime_schema(image, char_set(*image.set), options.name.value_or(table_name(options.file)), out);
+    } else if (!options.peer) {
         write_table(image, char_set(*image.set), out, err_fd);
     } else {
         write_peer_table(image, char_set(*image.set), *options.peer, options.name.value_or(table_name(options.file)),

@@ -88,8 +88,7 @@ for key, phrase in sqlite3.connect(sys.argv[1]).execute("select tabkeys, phrase 
     mkdir -p "$rime"
     schema=$(echo "$name" | tr -- - _)
     "$untabulon" $hk -f rime -n "$schema" "$dict" > "$rime/$schema.dict.yaml" 2>/dev/null
-    printf 'schema:\n  schema_id: %s\n  name: %s\n  version: "1.0"\nengine:\n  processors: [speller]\n  segmentors: [abc_segmentor]\n  translators: [table_translator]\nspeller:\n  alphabet: abcdefghijklmnopqrstuvwxyz\ntranslator:\n  dictionary: %s\n' \
-      "$schema" "$schema" "$schema" > "$rime/$schema.schema.yaml"
+    "$untabulon" $hk -f rime-schema -n "$schema" "$dict" > "$rime/$schema.schema.yaml" 2>/dev/null
     printf 'schema_list:\n  - schema: %s\n' "$schema" > "$rime/default.yaml"
     (cd "$rime" && rime_deployer --build . > deploy.log 2>&1)
     collected=$(sed -n 's/.*Pass 1: total \([0-9]*\) entries collected.*/\1/p' "$rime/deploy.log" | head -n 1)

@@ -384,6 +384,12 @@ TEST(UntabulonFormats, WhatEachFormatHolds) {
         const RunResult r = untabulon(c.args, dict);
         expect_result(r, c.out, said_by("untabulon", c.err), 0, c.args[1]);
     }
+    // The schema beside a Rime dictionary, its alphabet the keys' bytes.
+    expect_result(untabulon({"-f", "rime-schema", "-n", "my"}, dict),
+                  "# A Rime schema written by untabulon, for the dictionary my.dict.yaml.\nschema:\n  schema_id: my\n"
+                  "  name: my\n  version: \"1.0\"\nengine:\n  processors: [speller]\n  segmentors: [abc_segmentor]\n"
+                  "  translators: [table_translator]\nspeller:\n  alphabet: \"abp\"\ntranslator:\n  dictionary: my\n",
+                  "", 0, "rime-schema");
     // The name comes from the file name when no -n gives one.
     const std::string dir = temp_dir();
     write_file(dir + "/my.table.dic", dict);
@@ -397,7 +403,8 @@ TEST(UntabulonFormats, WhatEachFormatHolds) {
     }
     for (const std::vector<std::string>& args : {std::vector<std::string>{"-f", "xml"}, {"-fxml"}}) {
         const RunResult r = untabulon(args, dict);
-        EXPECT_EQ(r.err, "untabulon: unknown format 'xml'; one of table, utf8, fcitx, ibus, rime\r\n") << args[0];
+        EXPECT_EQ(r.err, "untabulon: unknown format 'xml'; one of table, utf8, fcitx, ibus, rime, rime-schema\r\n")
+            << args[0];
         EXPECT_EQ(r.code, 1);
     }
     EXPECT_EQ(untabulon({"-frime", "-nmy"}, dict).out, untabulon({"-f", "rime", "-n", "my"}, dict).out);
