@@ -51,6 +51,11 @@ int run_main(int argc, char** argv, ProgramRun run, const MemoryFailure& memory)
     return run(args, environ, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
 }
 
+void MessageBuffer::flush() {
+    write_all(fd_, held_.data(), held_.size());
+    held_.clear();
+}
+
 std::string named_lines(std::string_view program, std::string_view text) {
     std::string named;
     while (!text.empty()) {

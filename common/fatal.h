@@ -63,6 +63,27 @@ int run_guarded(TextWriter* out, int err_fd, const MemoryFailure& memory, Body&&
     }
 }
 
+// Messages gathered and written a block at a time, in the order they are
+// said: for a program that may say one for every line of its input. What
+// is held is written by flush, which the program calls before its end and
+// before any fatal message of its own.
+class MessageBuffer {
+public:
+    explicit MessageBuffer(int fd) : fd_(fd) {}
+    void say(std::string_view text) {
+        for (const char c : text) {
+            if (c == '\n') held_ += '\r';
+            held_ += c;
+        }
+        if (held_.size() >= 64 * 1024) flush();
+    }
+    void flush();  // one write for what is held (its 0x0A bytes stored as CR LF)
+
+private:
+    int fd_;
+    std::string held_;
+};
+
 // Each line of the text with the program's name and a colon in front:
 // the messages of the programs that say who speaks.
 std::string named_lines(std::string_view program, std::string_view text);

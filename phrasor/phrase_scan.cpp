@@ -114,8 +114,8 @@ namespace {
         if (bad_index) unacceptable(ctx);
         std::array<char, 4> code;
         if (!phrase_code(ctx.table, chars, code)) {
-            write_message(ctx.err_fd, "Warning: no complete Wubi code for the phrase at line " +
-                                          std::to_string(ctx.line_number) + "; not written\n");
+            ctx.warnings->say("Warning: no complete Wubi code for the phrase at line " +
+                              std::to_string(ctx.line_number) + "; not written\n");
             continue;
         }
         const char head[head_size] = {code[0], code[1], code[2], code[3], '\t'};

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "common/fatal.h"
 #include "common/text_stream.h"
 #include "phrasor/wubi_table.h"
 
@@ -16,6 +17,9 @@ struct PhrasorContext {
     bool line_done = false;  // a '#' or '*' ended the scan of the line
     TextWriter* out = nullptr;
     int err_fd = 2;
+    // The warnings of phrases without a code, one a phrase, written a block
+    // at a time: a write each made the run three times as slow.
+    MessageBuffer* warnings = nullptr;
 };
 
 // The characters of a phrase that its code is made of: the first three

@@ -33,12 +33,20 @@ void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* 
     TextReader in = make_reader(in_fd);
     LinePiece piece;
     std::size_t keep = 0;
-    while (next_piece(in, piece, keep)) {
-        keep = encode_piece(ctx, piece);
-        check_output(*ctx.out);
+    MessageBuffer warnings(ctx.err_fd);
+    ctx.warnings = &warnings;
+    try {
+        while (next_piece(in, piece, keep)) {
+            keep = encode_piece(ctx, piece);
+            check_output(*ctx.out);
+        }
+        if (in.error != 0) fail(exit_failure, read_error_message("standard input", in.error));
+        if (!flush(*ctx.out)) fail(exit_failure, write_error_message(ctx.out->error()));
+    } catch (...) {
+        warnings.flush();  // every warning said before the end's message
+        throw;
     }
-    if (in.error != 0) fail(exit_failure, read_error_message("standard input", in.error));
-    if (!flush(*ctx.out)) fail(exit_failure, write_error_message(ctx.out->error()));
+    warnings.flush();
     write_message(ctx.err_fd, substitute_warning(in, "standard input"));
 }
 

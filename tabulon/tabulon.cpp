@@ -33,7 +33,8 @@ void compile(const std::vector<std::string>& args, int in_fd, int out_fd, int er
     // 2312 or Big5 table of any size.
     if (utf8.looks_like_utf8()) {
         fail(exit_failure,
-             "The table on standard input is UTF-8 text, no GB 2312 or Big5 table: bring it in with tabimport -f utf8\n");
+             "The table on standard input is UTF-8 text, no GB 2312 or Big5 table: bring it in with tabimport -f "
+             "utf8\n");
     }
 
     // The whole table was read: only now may anything reach standard output.

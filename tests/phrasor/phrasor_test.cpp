@@ -121,6 +121,24 @@ TEST_F(Phrasor, NoHalfMadeCodes) {
     }
 }
 
+// Warnings are written a block at a time, each one of many, in the order
+// they arise, and all of them before a fatal message.
+TEST_F(Phrasor, WarningsKeepTheirOrder) {
+    const std::string g0 = gb(0), g7 = gb(7);
+    std::string input, warnings;
+    for (int line = 0; line < 5000; ++line) {
+        input += g7 + g7 + "\n";
+        warnings +=
+            "Warning: no complete Wubi code for the phrase at line " + std::to_string(line) + "; not written\r\n";
+    }
+    const RunResult fine = run(input);
+    EXPECT_EQ(fine.err, warnings);
+    EXPECT_EQ(fine.code, 0);
+    const RunResult fatal = run(input + g0 + "\xB0\n");
+    EXPECT_EQ(fatal.err, warnings + "Error Unacceptable HZ code at line 5000\r\n");
+    EXPECT_EQ(fatal.code, 3);
+}
+
 TEST_F(Phrasor, UnacceptableCharacters) {
     const std::string g0 = gb(0), g1 = gb(1);
     const struct {
