@@ -3,10 +3,6 @@
 
 namespace glyphora {
 
-CharIndex hz_gb_index(std::uint8_t first, std::uint8_t second) {
-    return static_cast<CharIndex>((first - 0x30) * 94 + (second - 0x21));
-}
-
 CharIndex qw_index(const char digits[4]) {
     const int area = 10 * (digits[0] - '0') + (digits[1] - '0');
     const int position = 10 * (digits[2] - '0') + (digits[3] - '0');

@@ -44,7 +44,9 @@ inline BytePair gb_bytes(CharIndex index) {
     return {static_cast<std::uint8_t>(0xB0 + index / 94), static_cast<std::uint8_t>(0xA1 + index % 94)};
 }
 
-CharIndex hz_gb_index(std::uint8_t first, std::uint8_t second);
+inline CharIndex hz_gb_index(std::uint8_t first, std::uint8_t second) {
+    return static_cast<CharIndex>((first - 0x30) * 94 + (second - 0x21));
+}
 CharIndex qw_index(const char digits[4]);  // four ASCII digits
 QwDigits qw_digits(CharIndex index);       // index in 0..6767
 CharIndex big5_index(std::uint8_t lead, std::uint8_t trail, Big5Layout layout);

@@ -60,8 +60,8 @@ template <Mode in_mode, bool hz, CharSetId set_id, bool uniform_entries, std::si
     assert(empty_entry == static_cast<std::size_t>(set.slot_count) && lengths[empty_entry] == 0);
     LineInPlace w(*line.out);
     std::string_view token;
-    // The scanner is chosen at compile time: the HZ scanner, not inlined,
-    // would otherwise keep the token in memory for the pair scanner too.
+    // The scanner is chosen at compile time, so that each copy inlines only
+    // its own and keeps the token in registers.
     const auto next = [&] {
         if constexpr (in_mode == Mode::quwei) return next_quwei(cursor, token);
         if constexpr (hz) return next_hz_pair(scan, cursor, token);

@@ -76,28 +76,4 @@ bool next_key(ScanState& state, LineCursor& cur, std::string_view& token) {
     return true;
 }
 
-bool next_hz_pair(ScanState& state, LineCursor& cur, std::string_view& token) {
-    char* p = cur.pos;
-    for (;;) {
-        if (!state.hz_inside) {
-            while (p < cur.end && !(p[0] == '~' && p + 1 < cur.end && p[1] == '{')) ++p;
-            if (p >= cur.end) {
-                // A '~' at the end may begin "~{" in the next piece.
-                return none(cur, cur.end > cur.pos && cur.end[-1] == '~' ? cur.end - 1 : cur.end);
-            }
-            state.hz_inside = true;
-            p += 2;
-        }
-        if (cur.end - p < 2) return none(cur, p);
-        if (p[0] == '~' && p[1] == '}') {
-            state.hz_inside = false;
-            p += 2;
-            continue;
-        }
-        token = std::string_view(p, 2);
-        cur.pos = p + 2;
-        return true;
-    }
-}
-
 }  // namespace glyphora::lexitor

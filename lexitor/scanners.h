@@ -47,11 +47,10 @@ struct ScanState {
 // digits): those bytes are to be kept. A key is terminated and decoded in
 // place; a bad escape ends the run.
 
-// The scanners of each mode, next_token's parts. The pair and digit
+// The scanners of each mode, next_token's parts. The pair, HZ and digit
 // scanners are inline: the text loops call them for every character, and
 // inlined they keep the cursor and the token in registers.
 bool next_key(ScanState& state, LineCursor& cur, std::string_view& token);
-bool next_hz_pair(ScanState& state, LineCursor& cur, std::string_view& token);
 
 inline std::uint8_t byte_at(const char* p) { return static_cast<std::uint8_t>(*p); }
 
@@ -68,6 +67,30 @@ inline bool next_pair(LineCursor& cur, std::string_view& token) {
     token = std::string_view(p, 2);
     cur.pos = p + 2;
     return true;
+}
+
+inline bool next_hz_pair(ScanState& state, LineCursor& cur, std::string_view& token) {
+    char* p = cur.pos;
+    for (;;) {
+        if (!state.hz_inside) {
+            while (p < cur.end && !(p[0] == '~' && p + 1 < cur.end && p[1] == '{')) ++p;
+            if (p >= cur.end) {
+                // A '~' at the end may begin "~{" in the next piece.
+                return none(cur, cur.end > cur.pos && cur.end[-1] == '~' ? cur.end - 1 : cur.end);
+            }
+            state.hz_inside = true;
+            p += 2;
+        }
+        if (cur.end - p < 2) return none(cur, p);
+        if (p[0] == '~' && p[1] == '}') {
+            state.hz_inside = false;
+            p += 2;
+            continue;
+        }
+        token = std::string_view(p, 2);
+        cur.pos = p + 2;
+        return true;
+    }
 }
 
 inline bool next_quwei(LineCursor& cur, std::string_view& token) {
