@@ -18,7 +18,7 @@ namespace {
 
 // Goes on with a key too long to hold from the start of a piece: true once
 // it has ended, with its kept bytes as the token.
-bool next_long_key(ScanState& state, LineCursor& cur, std::string_view& token) {
+[[gnu::noinline]] bool next_long_key(ScanState& state, LineCursor& cur, std::string_view& token) {
     LongKey& long_key = *state.long_key;
     char* p = cur.pos;
     while (p < cur.end && !is_white(byte_at(p))) ++p;
@@ -28,7 +28,7 @@ bool next_long_key(ScanState& state, LineCursor& cur, std::string_view& token) {
         return false;
     }
     cur.pos = p < cur.end ? p + 1 : cur.end;
-    long_key.active = false;
+    state.long_key_open = false;
     long_key.decoder.finish(state.line_number);
     token = long_key.decoder.decoded();
     // An escape of value 0 may have ended it short: then it is whole.
@@ -36,10 +36,22 @@ bool next_long_key(ScanState& state, LineCursor& cur, std::string_view& token) {
     return true;
 }
 
+// A key too long to hold begins: decoded as it comes, the rest from the
+// next piece. Out of line, as next_key's own path is a few instructions a
+// key.
+[[gnu::noinline]] bool begin_long_key(ScanState& state, LineCursor& cur, const char* key, const char* p) {
+    state.long_key->decoder = KeyDecoder(state.wildkey);
+    state.long_key->decoder.feed(key, static_cast<std::size_t>(p - key));
+    state.long_key_open = true;
+    cur.pos = cur.end;
+    return false;
+}
+
 }  // namespace
 
 bool next_key(ScanState& state, LineCursor& cur, std::string_view& token) {
-    if (state.long_key != nullptr && state.long_key->active) return next_long_key(state, cur, token);
+    if (state.long_key_open) [[unlikely]]
+        return next_long_key(state, cur, token);
     state.long_token = false;
     char* p = cur.pos;
     while (p < cur.end) {
@@ -59,12 +71,7 @@ bool next_key(ScanState& state, LineCursor& cur, std::string_view& token) {
     while (p < cur.end && !is_white(byte_at(p))) ++p;
     if (p == cur.end && !cur.last) {
         if (state.long_key == nullptr || static_cast<std::size_t>(p - key) <= long_key_hold) return none(cur, key);
-        // Too long to hold: decoded as it comes, the rest from the next piece.
-        state.long_key->decoder = KeyDecoder(state.wildkey);
-        state.long_key->decoder.feed(key, static_cast<std::size_t>(p - key));
-        state.long_key->active = true;
-        cur.pos = cur.end;
-        return false;
+        return begin_long_key(state, cur, key, p);
     }
     // The end of the line ends the last key as white space would; the byte
     // there (the NUL that ends the line's text, or the spare byte behind a

@@ -24,7 +24,6 @@ struct LineCursor {
 // it gives is its first KeyDecoder::kept decoded bytes.
 struct LongKey {
     KeyDecoder decoder;
-    bool active = false;  // the key goes on in the next piece
 };
 
 struct ScanState {
@@ -35,7 +34,8 @@ struct ScanState {
     // long_token tells that the last token is longer than the bytes it holds
     // (its decoder tells the rest). Without long_key, keys are held whole.
     LongKey* long_key = nullptr;
-    char wildkey = '\0';  // the symbol a long key's tail is tested for
+    char wildkey = '\0';         // the symbol a long key's tail is tested for
+    bool long_key_open = false;  // a long key goes on in the next piece
     bool long_token = false;
 };
 
