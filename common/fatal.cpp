@@ -51,6 +51,14 @@ int run_main(int argc, char** argv, ProgramRun run, const MemoryFailure& memory)
     return run(args, environ, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
 }
 
+void MessageBuffer::say(std::string_view text) {
+    for (const char c : text) {
+        if (c == '\n') held_ += '\r';
+        held_ += c;
+    }
+    if (held_.size() >= 64 * 1024) flush();
+}
+
 void MessageBuffer::flush() {
     write_all(fd_, held_.data(), held_.size());
     held_.clear();

@@ -70,14 +70,8 @@ int run_guarded(TextWriter* out, int err_fd, const MemoryFailure& memory, Body&&
 class MessageBuffer {
 public:
     explicit MessageBuffer(int fd) : fd_(fd) {}
-    void say(std::string_view text) {
-        for (const char c : text) {
-            if (c == '\n') held_ += '\r';
-            held_ += c;
-        }
-        if (held_.size() >= 64 * 1024) flush();
-    }
-    void flush();  // one write for what is held (its 0x0A bytes stored as CR LF)
+    void say(std::string_view text);  // out of line: said on a rare path of hot loops
+    void flush();                     // one write for what is held (its 0x0A bytes stored as CR LF)
 
 private:
     int fd_;

@@ -14,6 +14,13 @@ namespace {
 
 inline std::uint8_t byte_at(const char* p) { return static_cast<std::uint8_t>(*p); }
 
+// Out of line and cold: the message is built on a path the scan seldom
+// takes, away from its loop.
+[[gnu::noinline, gnu::cold]] void no_code(PhrasorContext& ctx) {
+    ctx.warnings->say("Warning: no complete Wubi code for the phrase at line " + std::to_string(ctx.line_number) +
+                      "; not written\n");
+}
+
 [[noreturn]] void unacceptable(const PhrasorContext& ctx) {
     fail(exit_unacceptable_code, "Error Unacceptable HZ code at line " + std::to_string(ctx.line_number) + "\n");
 }
@@ -114,8 +121,7 @@ namespace {
         if (bad_index) unacceptable(ctx);
         std::array<char, 4> code;
         if (!phrase_code(ctx.table, chars, code)) {
-            ctx.warnings->say("Warning: no complete Wubi code for the phrase at line " +
-                              std::to_string(ctx.line_number) + "; not written\n");
+            no_code(ctx);
             continue;
         }
         const char head[head_size] = {code[0], code[1], code[2], code[3], '\t'};
