@@ -68,16 +68,21 @@ bool next_key(ScanState& state, LineCursor& cur, std::string_view& token) {
     }
     if (p >= cur.end) return none(cur, cur.end);
     char* const key = p;
-    while (p < cur.end && !is_white(byte_at(p))) ++p;
+    bool escaped = false;  // a key without a backslash is its own text
+    for (; p < cur.end && !is_white(byte_at(p)); ++p) escaped |= *p == '\\';
     if (p == cur.end && !cur.last) {
         if (state.long_key == nullptr || static_cast<std::size_t>(p - key) <= long_key_hold) return none(cur, key);
         return begin_long_key(state, cur, key, p);
+    }
+    cur.pos = p < cur.end ? p + 1 : cur.end;
+    if (!escaped) {
+        token = std::string_view(key, static_cast<std::size_t>(p - key));
+        return true;
     }
     // The end of the line ends the last key as white space would; the byte
     // there (the NUL that ends the line's text, or the spare byte behind a
     // last line without a newline) terminates it for the escape decoding.
     *p = '\0';
-    cur.pos = p < cur.end ? p + 1 : cur.end;
     unescape_key(key, state.line_number);
     token = std::string_view(key, std::strlen(key));
     return true;
