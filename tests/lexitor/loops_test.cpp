@@ -130,18 +130,18 @@ protected:
         std::mt19937 rng(20261224);
         d = new Dictionaries;
         d->dir = temp_dir();
-        struct Spec {
+        struct Shape {
             int base;
             int width;
             const char* keys;
         };
-        const Spec specs[] = {
+        const Shape shapes[] = {
             {1, 4, "random"}, {1, 9, "random"}, {1, 5, "newlines"}, {1, 3, "full 3"},
             {1, 6, "full 6"}, {1, 1, "none"},   {1, 8, "full 8"},   {2, 4, "random"},
             {2, 3, "full 3"}, {2, 6, "full 6"}, {2, 9, "random"},   {2, 5, "newlines"},
         };
         int n = 0;
-        for (const Spec& s : specs) {
+        for (const Shape& s : shapes) {
             const std::string name = "d" + std::to_string(n++) + ".dic";
             write_dictionary(d->dir, name, make_dictionary(rng, s.base, s.width, s.keys));
             (s.base == 1 ? d->gb : d->big5).push_back(name);
