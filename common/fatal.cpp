@@ -52,10 +52,12 @@ int run_main(int argc, char** argv, ProgramRun run, const MemoryFailure& memory)
 }
 
 void MessageBuffer::say(std::string_view text) {
-    for (const char c : text) {
-        if (c == '\n') held_ += '\r';
-        held_ += c;
+    // A run up to each 0x0A at a time, the 0x0A stored as CR LF.
+    for (std::size_t nl; (nl = text.find('\n')) != std::string_view::npos; text.remove_prefix(nl + 1)) {
+        held_.append(text.data(), nl);
+        held_ += "\r\n";
     }
+    held_ += text;
     if (held_.size() >= 64 * 1024) flush();
 }
 

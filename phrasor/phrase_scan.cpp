@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "phrasor/phrase_scan.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -17,8 +18,15 @@ inline std::uint8_t byte_at(const char* p) { return static_cast<std::uint8_t>(*p
 // Out of line and cold: the message is built on a path the scan seldom
 // takes, away from its loop.
 [[gnu::noinline, gnu::cold]] void no_code(PhrasorContext& ctx) {
-    ctx.warnings->say("Warning: no complete Wubi code for the phrase at line " + std::to_string(ctx.line_number) +
-                      "; not written\n");
+    // Formed in place: with a dictionary that lacks many keys, there is one
+    // for most phrases.
+    static constexpr std::string_view head = "Warning: no complete Wubi code for the phrase at line ";
+    static constexpr std::string_view tail = "; not written\n";
+    char text[head.size() + 24 + tail.size()];
+    std::memcpy(text, head.data(), head.size());
+    char* const number_end = std::to_chars(text + head.size(), text + head.size() + 24, ctx.line_number).ptr;
+    std::memcpy(number_end, tail.data(), tail.size());
+    ctx.warnings->say({text, static_cast<std::size_t>(number_end + tail.size() - text)});
 }
 
 [[noreturn]] void unacceptable(const PhrasorContext& ctx) {
