@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/fatal.h"
@@ -57,6 +58,8 @@ Collected collect(const DictionaryImage& image, const CharSet& set, PeerFormat f
     // The other formats hold several keys a character: the preview records
     // are further entries, each key's characters in the dictionary's order
     // (its slot's character before the records' ones).
+    std::set<std::pair<std::string_view, std::uint32_t>> given;  // each pair once
+    for (const Entry& e : c.entries) given.emplace(e.key, e.code_point);
     for (std::size_t r = 0; r < preview_count(image.header); ++r) {
         const PreviewEntry e = preview_entry(image, r);
         const int index = character_of(set, e.code.lead, e.code.trail);
@@ -69,9 +72,7 @@ Collected collect(const DictionaryImage& image, const CharSet& set, PeerFormat f
             ++c.unmapped;
             continue;
         }
-        const bool again = std::any_of(c.entries.begin(), c.entries.end(),
-                                       [&](const Entry& x) { return x.key == e.key && x.code_point == cp; });
-        if (!again) c.entries.push_back({e.key, cp});
+        if (given.emplace(e.key, cp).second) c.entries.push_back({e.key, cp});
     }
     std::stable_sort(c.entries.begin(), c.entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     return c;
