@@ -51,6 +51,12 @@ void convert_stream(LexitorContext& ctx, TextReader& in);
 // The loop of output mode w: wildcard and preview lookups.
 void wildkey_loop(LexitorContext& ctx, TextReader& in);
 
+// The candidates of a token of output mode w: a token that begins with ESC
+// or Ctrl-E asks the preview records, and loses that marker (it is neither
+// matched nor echoed); any other asks the keys. What answers it fast is
+// built for the first token that asks; walks use the plain scans instead.
+void wildkey_candidates(LexitorContext& ctx, std::string_view& token, CandidateList& list, bool walks);
+
 // Both loops as plain as they can be written: each token's candidates, each
 // formed into its entry and appended to a line apart, which is written when
 // line_full says so and at the end of its input line. The fast loops are

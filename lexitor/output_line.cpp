@@ -81,19 +81,23 @@ void take_line_back(OutputLine& line) {
     line.len = n;
 }
 
+void write_long_echo(TextWriter& out, std::string_view token, char symbol, std::size_t extra) {
+    write_text(out, token.data(), token.size());
+    const std::string symbols(std::min<std::size_t>(extra, 4096), symbol);
+    for (std::size_t left = extra; left > 0;) {
+        const std::size_t n = std::min(left, symbols.size());
+        write_text(out, symbols.data(), n);
+        left -= n;
+    }
+}
+
 void put_long_echo(OutputLine& line, std::string_view token, char symbol, std::size_t extra,
                    const CharIndex* candidates, int count) {
     TextWriter& out = *line.out;
     if (LineInPlace::pending(out) > 0) take_line_back(line);
     if (line.len > 0) write_text(out, line.buf.data(), line.len);
     line.len = 0;
-    write_text(out, token.data(), token.size());
-    const std::string symbols(4096, symbol);
-    for (std::size_t left = extra; left > 0;) {
-        const std::size_t n = std::min(left, symbols.size());
-        write_text(out, symbols.data(), n);
-        left -= n;
-    }
+    write_long_echo(out, token, symbol, extra);
     // The echo alone is longer than a line: the first entry ends it.
     const char* entry = &line.entries[static_cast<std::size_t>(candidates[0]) * line.stride];
     write_text(out, entry, static_cast<std::uint8_t>(entry[line.stride - 1]));

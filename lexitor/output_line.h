@@ -161,9 +161,13 @@ inline void put_candidates(OutputLine& line, std::string_view token, const CharI
     line.len = static_cast<std::size_t>(p - base);
 }
 
-// The same for a token too long to hold: its echo is the bytes it holds
-// and then extra wildkey symbols, written to the writer as they are made,
-// with the line so far before them; the first entry ends that line.
+// Writes an echo too long to hold: the bytes a long token holds, then its
+// extra wildkey symbols, a block at a time.
+void write_long_echo(TextWriter& out, std::string_view token, char symbol, std::size_t extra);
+
+// put_candidates for a token too long to hold: the line so far goes to the
+// writer, then the echo as write_long_echo makes it; the first entry ends
+// that line.
 void put_long_echo(OutputLine& line, std::string_view token, char symbol, std::size_t extra,
                    const CharIndex* candidates, int count);
 

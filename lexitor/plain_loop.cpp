@@ -18,18 +18,7 @@ void candidates_of(LexitorContext& ctx, Mode in_mode, bool walks, std::string_vi
         (walks ? lookup_key_walk : lookup_key)(ctx.input, token, list);
         return;
     }
-    // A key that begins with ESC or Ctrl-E asks the preview records; the
-    // marker is neither matched nor echoed.
-    const bool preview = !token.empty() && (token[0] == '\x1B' || token[0] == '\x05');
-    if (preview) token.remove_prefix(1);
-    const WildToken t = parse_wild_token(token, ctx.input.wildkey());
-    if (preview) {
-        if (!walks) ctx.input.prepare_preview(t);
-        (walks ? scan_preview_walk : scan_preview)(ctx.input, t, list);
-        return;
-    }
-    if (!walks) ctx.input.prepare_wildkey(t);
-    (walks ? scan_wildkey_walk : scan_wildkey)(ctx.input, t, list);
+    wildkey_candidates(ctx, token, list, walks);
 }
 
 void write_plain_line(TextWriter& out, std::string& line) {
@@ -68,12 +57,7 @@ void plain_loop(LexitorContext& ctx, TextReader& in, bool walks) {
                     // after the line so far.
                     write_text(ctx.out, line);
                     line.clear();
-                    write_text(ctx.out, token.data(), token.size());
-                    for (std::size_t left = long_token_extra(ctx); left > 0;) {
-                        const std::string symbols(std::min<std::size_t>(left, 4096), ctx.scan.wildkey);
-                        write_text(ctx.out, symbols);
-                        left -= symbols.size();
-                    }
+                    write_long_echo(ctx.out, token, ctx.scan.wildkey, long_token_extra(ctx));
                 } else if (i == 0 && echo) {
                     line.append(token);
                 }

@@ -3,6 +3,19 @@
 
 namespace glyphora::lexitor {
 
+void wildkey_candidates(LexitorContext& ctx, std::string_view& token, CandidateList& list, bool walks) {
+    const bool preview = !token.empty() && (token[0] == '\x1B' || token[0] == '\x05');
+    if (preview) token.remove_prefix(1);
+    const WildToken t = parse_wild_token(token, ctx.input.wildkey());
+    if (preview) {
+        if (!walks) ctx.input.prepare_preview(t);
+        (walks ? scan_preview_walk : scan_preview)(ctx.input, t, list);
+        return;
+    }
+    if (!walks) ctx.input.prepare_wildkey(t);
+    (walks ? scan_wildkey_walk : scan_wildkey)(ctx.input, t, list);
+}
+
 void wildkey_loop(LexitorContext& ctx, TextReader& in) {
     if (ctx.loops == Loops::plain || !ctx.line.entries_whole) return plain_loop(ctx, in, ctx.loops == Loops::plain);
     const int last = ctx.input.set->slot_count - 1;
@@ -13,19 +26,7 @@ void wildkey_loop(LexitorContext& ctx, TextReader& in) {
             // A long token matches only when what it does not hold is all
             // symbols, and then as the bytes it holds do.
             if (ctx.scan.long_token && !long_token_matches(ctx)) continue;
-            // A key that begins with ESC or Ctrl-E asks the preview records;
-            // the marker is neither matched nor echoed.
-            if (!token.empty() && (token[0] == '\x1B' || token[0] == '\x05')) {
-                token.remove_prefix(1);
-                const WildToken t = parse_wild_token(token, ctx.input.wildkey());
-                ctx.input.prepare_preview(t);
-                scan_preview(ctx.input, t, ctx.scanned);
-            } else {
-                // What answers a token is built for the first that asks.
-                const WildToken t = parse_wild_token(token, ctx.input.wildkey());
-                ctx.input.prepare_wildkey(t);
-                scan_wildkey(ctx.input, t, ctx.scanned);
-            }
+            wildkey_candidates(ctx, token, ctx.scanned, false);
             if (ctx.scanned.count == 0) continue;
             const CharIndex first = ctx.scanned.entries[0];
             if (first < 0 || first > last) continue;
