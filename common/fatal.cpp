@@ -51,6 +51,16 @@ int run_main(int argc, char** argv, ProgramRun run, const MemoryFailure& memory)
     return run(args, environ, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
 }
 
+int end_failed_run(TextWriter* out, int err_fd, std::string_view message, int exit_code, std::string_view program) {
+    if (out != nullptr) drop_pending(*out), flush(*out);
+    if (!program.empty()) {
+        write_message(err_fd, program);
+        write_message(err_fd, ": ");
+    }
+    write_message(err_fd, message);
+    return exit_code;
+}
+
 void MessageBuffer::say(std::string_view text) {
     // A run up to each 0x0A at a time, the 0x0A stored as CR LF.
     for (std::size_t nl; (nl = text.find('\n')) != std::string_view::npos; text.remove_prefix(nl + 1)) {

@@ -47,19 +47,21 @@ struct MemoryFailure {
 // it threw, or of the program's memory failure when an allocation failed,
 // after what out holds (when there is one) was written and the message
 // reported on standard error.
+// The end of a run that failed: what out holds (when there is one) is
+// written but its unfinished line, then the message; returns the code. The
+// message is a view, so that the memory message needs no allocation.
+// A program's name, when given, goes before it (for a message of one line).
+int end_failed_run(TextWriter* out, int err_fd, std::string_view message, int exit_code, std::string_view program = {});
+
 template <typename Body>
 int run_guarded(TextWriter* out, int err_fd, const MemoryFailure& memory, Body&& body) {
     try {
         body();
         return exit_success;
     } catch (const Fatal& fatal) {
-        if (out != nullptr) drop_pending(*out), flush(*out);
-        write_message(err_fd, fatal.message);
-        return fatal.exit_code;
+        return end_failed_run(out, err_fd, fatal.message, fatal.exit_code);
     } catch (const std::bad_alloc&) {
-        if (out != nullptr) drop_pending(*out), flush(*out);
-        write_message(err_fd, memory.message);
-        return memory.exit_code;
+        return end_failed_run(out, err_fd, memory.message, memory.exit_code);
     }
 }
 
@@ -91,13 +93,10 @@ int run_named(std::string_view program, const std::string& usage, TextWriter* ou
         body();
         return exit_success;
     } catch (const Fatal& fatal) {
-        if (out != nullptr) drop_pending(*out), flush(*out);
-        write_message(err_fd, fatal.message == usage ? fatal.message : named_lines(program, fatal.message));
-        return fatal.exit_code;
+        const std::string& m = fatal.message;
+        return end_failed_run(out, err_fd, m == usage ? m : named_lines(program, m), fatal.exit_code);
     } catch (const std::bad_alloc&) {
-        if (out != nullptr) drop_pending(*out), flush(*out);
-        write_message(err_fd, named_lines(program, memory.message));
-        return memory.exit_code;
+        return end_failed_run(out, err_fd, memory.message, memory.exit_code, program);
     }
 }
 
