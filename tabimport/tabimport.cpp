@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tabimport/tabimport.h"
 
-#include <algorithm>
-
 #include "common/command_line.h"
 #include "common/peer_formats.h"
 #include "common/search_path.h"
 #include "common/table_format.h"
 #include "common/text_stream.h"
-#include "common/unicode.h"
 #include "tabimport/ibus_database.h"
 #include "tabimport/options.h"
 #include "tabimport/table_import.h"
@@ -29,14 +26,6 @@ void take_line(ImportState& state, std::string_view line, long number) {
     if (line.find('\0') != std::string_view::npos) {
         state.malformed.add(number);
         return;
-    }
-    const auto high =
-        std::find_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (high != line.end()) {
-        ++state.high_lines;
-        Utf8Scan scan;
-        scan.feed(line.substr(static_cast<std::size_t>(high - line.begin())));
-        state.utf8_lines += scan.looks_like_utf8(0);
     }
     import_line(state, line, number);
 }

@@ -196,11 +196,14 @@ void import_glyphora_line(ImportState& state, std::string_view line, long number
     // The characters: ASCII between them is passed over.
     std::string_view rest = line.substr(q + 1);
     std::string text;
+    bool high = false;  // the line holds a byte of 0x80 and above (counted once, below)
     while (!rest.empty()) {
         if (static_cast<std::uint8_t>(rest[0]) < 0x80) {
             rest.remove_prefix(1);
             continue;
         }
+        if (!high) ++state.high_lines;
+        high = true;
         const Utf8Char c = next_utf8(rest);
         if (c.length == 0) {
             state.invalid_utf8.add(number);
@@ -226,6 +229,7 @@ void import_glyphora_line(ImportState& state, std::string_view line, long number
             import_entry(state, raw, text, number);
         }
     }
+    state.utf8_lines += high;
 }
 
 }  // namespace
@@ -233,6 +237,13 @@ void import_glyphora_line(ImportState& state, std::string_view line, long number
 void import_entry(ImportState& state, std::string_view key, std::string_view text, long number,
                   std::optional<double> weight) {
     const TextCharacters chars = characters_of(text);
+    // Whether the entries are UTF-8 at all; a Glyphora line, whose
+    // characters come here one by one, is counted where it is read.
+    if (state.format != PeerFormat::utf8 &&
+        std::any_of(text.begin(), text.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; })) {
+        ++state.high_lines;
+        state.utf8_lines += chars.count > 0;
+    }
     if (chars.count == 0) {
         (text.empty() ? state.malformed : state.invalid_utf8).add(number);
         return;

@@ -61,8 +61,9 @@ struct ImportState {
     bool in_encoder = false;
     bool in_exclude_patterns = false;
     Tally bad_patterns;  // exclude patterns of the source that are no regular expression
-    // Lines with bytes of 0x80 and above, and those of them that are UTF-8:
-    // a table where fewer than half of the former are UTF-8 is in GB or Big5.
+    // Entries (Glyphora lines) with bytes of 0x80 and above in their text,
+    // and those of them that are UTF-8: a table where fewer than half of the
+    // former are UTF-8 is in GB or Big5. Counted as the texts are decoded.
     long high_lines = 0;
     long utf8_lines = 0;
     Tally phrases;       // entries of more than one character
