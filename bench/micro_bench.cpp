@@ -128,8 +128,8 @@ void BM_PutCandidates(benchmark::State& state) {
     TextWriter out = make_writer(fd);
     OutputLine line;
     prepare_output_line(
-        line, out, gb2312_set, false, [](const void*, CharIndex) { return std::string_view("1601", 4); }, nullptr,
-        true);
+        line, out, gb2312_set, TextForm::codes, [](const void*, CharIndex) { return std::string_view("1601", 4); },
+        nullptr, true);
     line.buf.resize(256);
     CharIndex candidates[1000];
     for (int i = 0; i < 1000; ++i) candidates[i] = static_cast<CharIndex>(i);

@@ -11,61 +11,53 @@ namespace {
 
 const std::uint32_t* table_of(const CharSet& set) { return is_big5(set) ? big5_unicode : gb2312_unicode; }
 
-// The reverse of a table over the Basic Multilingual Plane, where every
-// character of both sets lies: the index of each code point, or no_index.
-// The first index wins where two characters map to one code point.
-constexpr std::uint16_t no_index = 0xFFFF;
-
-std::vector<std::uint16_t> reverse_of(const std::uint32_t* table, int count) {
-    std::vector<std::uint16_t> reverse(0x10000, no_index);
-    for (int i = count - 1; i >= 0; --i) {
-        if (table[i] != 0 && table[i] < 0x10000) reverse[table[i]] = static_cast<std::uint16_t>(i);
+template <std::size_t n>
+std::vector<std::uint16_t> reading_table(const CharSet& set, const std::uint32_t (&symbols)[n]) {
+    std::vector<std::uint16_t> reading(0x10000, unicode_outside);
+    for (const std::uint32_t cp : symbols)
+        if (cp < 0x10000) reading[cp] = unicode_symbol(set);
+    const std::uint32_t* table = table_of(set);
+    for (int i = set.slot_count - 1; i >= 0; --i) {
+        if (table[i] != 0 && table[i] < 0x10000) reading[table[i]] = static_cast<std::uint16_t>(i);
     }
-    return reverse;
+    return reading;
 }
 
 }  // namespace
 
 std::uint32_t unicode_of(const CharSet& set, CharIndex index) { return table_of(set)[index]; }
 
-// Each reverse table is made the first time its set is asked.
-static const std::vector<std::uint16_t>& gb2312_reverse() {
-    static const auto reverse = reverse_of(gb2312_unicode, gb2312_set.slot_count);
-    return reverse;
-}
-
-static const std::vector<std::uint16_t>& big5_reverse() {
-    static const auto reverse = reverse_of(big5_unicode, big5_eten_set.slot_count);
-    return reverse;
+// The HK order holds the same characters as the ETen order, slot by slot,
+// so both read code points alike.
+const std::uint16_t* unicode_reading(const CharSet& set) {
+    if (is_big5(set)) {
+        static const auto big5 = reading_table(big5_eten_set, big5_symbols);
+        return big5.data();
+    }
+    static const auto gb2312 = reading_table(gb2312_set, gb2312_symbols);
+    return gb2312.data();
 }
 
 int index_of_unicode(const CharSet& set, std::uint32_t code_point) {
-    if (code_point >= 0x10000) return -1;
-    const std::uint16_t index = (is_big5(set) ? big5_reverse() : gb2312_reverse())[code_point];
-    return index == no_index ? -1 : index;
+    const std::uint16_t reading = reading_of(set, code_point);
+    return reading < set.slot_count ? reading : -1;
 }
 
-void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | cp >> 6);
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | cp >> 12);
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | cp >> 18);
-        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+std::string utf8_fault_warnings(const Utf8Faults& faults, const CharSet& set) {
+    const auto said = [](long count, const std::string& what, long line) {
+        if (count == 0) return std::string();
+        return "Warning: " + std::to_string(count) + " " + what + " passed over, " +
+               (count == 1 ? "at line " : "the first at line ") + std::to_string(line) + "\n";
+    };
+    const bool one_char = faults.outside == 1;
+    const bool one_byte = faults.bad_bytes == 1;
+    return said(faults.outside,
+                std::string(one_char ? "character that " : "characters that ") + set.name + " cannot encode",
+                faults.first_outside_line) +
+           said(faults.bad_bytes, one_byte ? "byte that is not UTF-8" : "bytes that are not UTF-8",
+                faults.first_bad_line);
 }
 
-namespace {
-
-// Whether the bytes begin a UTF-8 character that more bytes may complete.
 bool utf8_prefix(std::string_view s) {
     const auto b0 = static_cast<std::uint8_t>(s[0]);
     if (b0 < 0xC2 || b0 > 0xF4) return false;
@@ -75,8 +67,6 @@ bool utf8_prefix(std::string_view s) {
         if ((static_cast<std::uint8_t>(s[k]) & 0xC0) != 0x80) return false;
     return true;
 }
-
-}  // namespace
 
 void Utf8Scan::feed(std::string_view bytes) {
     if (!well_formed_ || bytes.empty()) return;

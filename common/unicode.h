@@ -20,8 +20,52 @@ std::uint32_t unicode_of(const CharSet& set, CharIndex index);
 // The character of a code point in the set, or -1 when the set has none.
 int index_of_unicode(const CharSet& set, std::uint32_t code_point);
 
+// How each code point of the Basic Multilingual Plane, where every code of
+// GB 2312 and Big5 lies, reads in a set: as the index of one of its
+// characters; as unicode_symbol(set), a code of the set that has no slot
+// (punctuation and other symbols), which text in the set passes over; or
+// as unicode_outside, a code point the set cannot encode. Where two codes
+// map to one code point, the character of the lower index wins. The table
+// has 0x10000 entries and is made the first time its set is asked.
+inline constexpr std::uint16_t unicode_outside = 0xFFFF;
+inline std::uint16_t unicode_symbol(const CharSet& set) { return static_cast<std::uint16_t>(set.slot_count); }
+const std::uint16_t* unicode_reading(const CharSet& set);
+
+// The reading of any code point (unicode_outside beyond the table).
+inline std::uint16_t reading_of(const CharSet& set, std::uint32_t code_point) {
+    return code_point < 0x10000 ? unicode_reading(set)[code_point] : unicode_outside;
+}
+
+// Writes the UTF-8 form of a code point at dst (room for 4 bytes) and
+// returns its length.
+inline std::size_t put_utf8(char* dst, std::uint32_t cp) {
+    if (cp < 0x80) {
+        dst[0] = static_cast<char>(cp);
+        return 1;
+    }
+    if (cp < 0x800) {
+        dst[0] = static_cast<char>(0xC0 | cp >> 6);
+        dst[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        dst[0] = static_cast<char>(0xE0 | cp >> 12);
+        dst[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        dst[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    dst[0] = static_cast<char>(0xF0 | cp >> 18);
+    dst[1] = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    dst[2] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    dst[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
+}
+
 // Appends the UTF-8 form of a code point.
-void append_utf8(std::string& out, std::uint32_t code_point);
+inline void append_utf8(std::string& out, std::uint32_t code_point) {
+    char bytes[4];
+    out.append(bytes, put_utf8(bytes, code_point));
+}
 
 // The code point at the start of text and its length in bytes; length 0
 // for bytes that are no well-formed UTF-8 (overlong forms, surrogates and
@@ -56,6 +100,32 @@ inline Utf8Char next_utf8(std::string_view text) {
     if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
     return {cp, length};
 }
+
+// What UTF-8 text read in a set passed over, each kind with its count and
+// the line of its first: bytes that are no UTF-8, one by one, and
+// characters the set cannot encode. Counted on paths the text loops seldom
+// take; said in one warning a kind at the end of a run.
+struct Utf8Faults {
+    long bad_bytes = 0;
+    long first_bad_line = 0;
+    long outside = 0;
+    long first_outside_line = 0;
+    void bad_byte(long line) { first_bad_line = bad_bytes++ == 0 ? line : first_bad_line; }
+    void outside_char(long line) { first_outside_line = outside++ == 0 ? line : first_outside_line; }
+};
+
+// "Warning: 12 characters that GB 2312 cannot encode passed over, the first
+// at line 3", and the same for bytes that are no UTF-8; "" when none.
+std::string utf8_fault_warnings(const Utf8Faults& faults, const CharSet& set);
+
+// The bytes of a UTF-8 character that a lead byte begins: 2 to 4, or 0 for
+// a byte that begins none (a trail byte, 0xC0, 0xC1, 0xF5 and above).
+inline std::size_t utf8_length(std::uint8_t lead) {
+    return lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+}
+
+// Whether the bytes begin a UTF-8 character that more bytes may complete.
+bool utf8_prefix(std::string_view bytes);
 
 // Whether a stream of bytes, fed a part at a time, is well-formed UTF-8 as
 // a whole, and how many of its characters take 3 or 4 bytes (code points

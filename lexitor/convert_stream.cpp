@@ -15,9 +15,16 @@ void check_output(const LexitorContext& ctx) {
 
 bool next_input(LexitorContext& ctx, TextReader& in, LineCursor& cursor) {
     LinePiece piece;
-    if (!next_piece(in, piece, static_cast<std::size_t>(cursor.end - cursor.pos))) {
+    const std::size_t keep = static_cast<std::size_t>(cursor.end - cursor.pos);
+    if (!next_piece(in, piece, keep)) {
         if (in.error != 0) fail(exit_failure, read_error_message("standard input", in.error));
         return false;
+    }
+    if (ctx.sniffing) [[unlikely]] {
+        // Each byte once: a piece begins with the bytes kept.
+        const std::size_t seen = piece.first ? 0 : keep;
+        ctx.sniff.feed(std::string_view(piece.begin + seen, static_cast<std::size_t>(piece.end - piece.begin) - seen));
+        ctx.sniffing = ctx.sniff.well_formed();
     }
     if (piece.first) {
         ++ctx.scan.line_number;
@@ -44,7 +51,10 @@ namespace {
 // So are whether the entries have one length (the loop then moves on by it,
 // from a register, else by the entry's length from the small table) and
 // their stride, which then costs no register and no multiplication.
-template <Mode in_mode, bool hz, CharSetId set_id, bool uniform_entries, std::size_t stride>
+// How text tokens are read: as byte pairs, as HZ text, or as UTF-8.
+enum class TextScan { pairs, hz, utf8 };
+
+template <Mode in_mode, TextScan text_scan, CharSetId set_id, bool uniform_entries, std::size_t stride>
 [[gnu::noinline]] void fast_text_in_place(LexitorContext& ctx, LineCursor& held) {
     LineCursor cursor = held;
     OutputLine& line = ctx.line;
@@ -60,15 +70,27 @@ template <Mode in_mode, bool hz, CharSetId set_id, bool uniform_entries, std::si
     assert(empty_entry == static_cast<std::size_t>(set.slot_count) && lengths[empty_entry] == 0);
     LineInPlace w(*line.out);
     std::string_view token;
+    // The reading of UTF-8 text: an index, or the set's symbol, which is
+    // the index of the empty entry.
+    const std::uint16_t* const reading = text_scan == TextScan::utf8 ? unicode_reading(set) : nullptr;
+    assert(text_scan != TextScan::utf8 || unicode_symbol(set) == empty_entry);
+    std::uint16_t value = 0;
     // The scanner is chosen at compile time, so that each copy inlines only
     // its own and keeps the token in registers.
     const auto next = [&] {
         if constexpr (in_mode == Mode::quwei) return next_quwei(cursor, token);
-        if constexpr (hz) return next_hz_pair(scan, cursor, token);
+        if constexpr (text_scan == TextScan::hz) return next_hz_pair(scan, cursor, token);
+        if constexpr (text_scan == TextScan::utf8) return next_utf8_char(scan, cursor, reading, token, value);
         return next_pair(cursor, token);
     };
     while (cursor.pos < cursor.end && next()) {
-        const int c = text_character < in_mode == Mode::quwei ? Mode::quwei : Mode::gb, hz > (set, token);
+        int c;
+        if constexpr (text_scan == TextScan::utf8) {
+            c = value < empty_entry ? value : -1;
+        } else {
+            c = text_character < in_mode == Mode::quwei ? Mode::quwei : Mode::gb,
+            text_scan == TextScan::hz > (set, token);
+        }
         const bool named = c >= 0;
         if constexpr (in_mode == Mode::quwei) {
             if (!named) continue;
@@ -96,36 +118,47 @@ template <Mode in_mode, bool hz, CharSetId set_id, bool uniform_entries, std::si
     held = cursor;
 }
 
-template <Mode in_mode, bool hz, CharSetId set_id>
+template <Mode in_mode, TextScan text_scan, CharSetId set_id>
 void text_in_place(LexitorContext& ctx, LineCursor& cursor) {
     const bool eight = ctx.line.stride == 8;
     if (ctx.line.uniform_length != 0) {
         if (eight) {
-            fast_text_in_place<in_mode, hz, set_id, true, 8>(ctx, cursor);
+            fast_text_in_place<in_mode, text_scan, set_id, true, 8>(ctx, cursor);
         } else {
-            fast_text_in_place<in_mode, hz, set_id, true, 16>(ctx, cursor);
+            fast_text_in_place<in_mode, text_scan, set_id, true, 16>(ctx, cursor);
         }
     } else if (eight) {
         // HZ entries of stride 8 are a frame and a space alone, all of one
         // length; convert_stream leaves any others to the plain loop.
-        if constexpr (!hz) fast_text_in_place<in_mode, hz, set_id, false, 8>(ctx, cursor);
+        if constexpr (text_scan != TextScan::hz) fast_text_in_place<in_mode, text_scan, set_id, false, 8>(ctx, cursor);
     } else {
-        fast_text_in_place<in_mode, hz, set_id, false, 16>(ctx, cursor);
+        fast_text_in_place<in_mode, text_scan, set_id, false, 16>(ctx, cursor);
+    }
+}
+
+template <Mode in_mode, TextScan text_scan>
+void text_in_place(LexitorContext& ctx, LineCursor& cursor) {
+    if constexpr (in_mode == Mode::big5) {
+        if (ctx.text_set->id == CharSetId::big5_hk) {
+            text_in_place<in_mode, text_scan, CharSetId::big5_hk>(ctx, cursor);
+        } else {
+            text_in_place<in_mode, text_scan, CharSetId::big5_eten>(ctx, cursor);
+        }
+    } else {
+        text_in_place<in_mode, text_scan, CharSetId::gb2312>(ctx, cursor);
     }
 }
 
 template <Mode in_mode>
 void text_in_place(LexitorContext& ctx, LineCursor& cursor) {
-    if constexpr (in_mode == Mode::big5) {
-        if (ctx.text_set->id == CharSetId::big5_hk) {
-            text_in_place<in_mode, false, CharSetId::big5_hk>(ctx, cursor);
-        } else {
-            text_in_place<in_mode, false, CharSetId::big5_eten>(ctx, cursor);
-        }
+    if constexpr (in_mode == Mode::quwei) {
+        text_in_place<in_mode, TextScan::pairs>(ctx, cursor);
+    } else if (ctx.scan.utf8_set != nullptr) {
+        text_in_place<in_mode, TextScan::utf8>(ctx, cursor);
     } else if (in_mode == Mode::gb && ctx.scan.hz_text) {
-        text_in_place<in_mode, true, CharSetId::gb2312>(ctx, cursor);
+        text_in_place<in_mode, TextScan::hz>(ctx, cursor);
     } else {
-        text_in_place<in_mode, false, CharSetId::gb2312>(ctx, cursor);
+        text_in_place<in_mode, TextScan::pairs>(ctx, cursor);
     }
 }
 

@@ -58,18 +58,26 @@ void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* 
     load_side(ctx.output, out_mode, options.out_name, options, envp, err_fd);
     if (in_mode == Mode::dictionary) ctx.input.build_key_index();
 
+    // -u with HZ text: HZ is a 7-bit form of GB codes, no UTF-8.
+    // (The output side has the input's base, or the run ends below.)
+    if (options.utf8_text && options.hz_text && !is_big5(*ctx.input.set)) fail(exit_failure, usage_text());
+    ctx.text_form = options.utf8_text ? TextForm::utf8 : options.hz_text ? TextForm::hz : TextForm::codes;
+
     ctx.scan.hz_text = options.hz_text;
     // The plain loops hold every key whole, as the reference the decoding of
     // long keys as they come is held to.
     ctx.scan.long_key = ctx.loops == Loops::plain ? nullptr : &ctx.long_key;
     ctx.scan.wildkey = static_cast<char>(ctx.input.wildkey());
     ctx.text_set = &mode_char_set(in_mode, options.big5_layout);
+    if (options.utf8_text) ctx.scan.utf8_set = ctx.text_set;
+    // GB (not HZ) or Big5 text given in UTF-8 by mistake.
+    ctx.sniffing = !options.utf8_text && text_mode(in_mode) && !(in_mode == Mode::gb && options.hz_text);
     TextReader in = make_reader(in_fd);
     if (out_mode == Mode::wildkey) {
         ctx.wildkey_view = true;
         ctx.code_of = key_code;
         ctx.code_context = &ctx.input;
-        prepare_output_line(ctx.line, ctx.out, *ctx.input.set, options.hz_text, key_code, &ctx.input, false);
+        prepare_output_line(ctx.line, ctx.out, *ctx.input.set, ctx.text_form, key_code, &ctx.input, false);
         wildkey_loop(ctx, in);
     } else {
         if (ctx.input.set->base != ctx.output.set->base) {
@@ -80,11 +88,17 @@ void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* 
         const auto code_of = out_mode == Mode::dictionary ? key_code : out_mode == Mode::quwei ? quwei_code : no_code;
         ctx.code_of = code_of;
         ctx.code_context = &ctx.output;
-        prepare_output_line(ctx.line, ctx.out, *ctx.output.set, options.hz_text, code_of, &ctx.output, tokens_clean);
+        prepare_output_line(ctx.line, ctx.out, *ctx.output.set, ctx.text_form, code_of, &ctx.output, tokens_clean);
         convert_stream(ctx, in);
     }
     if (!flush(ctx.out)) fail(exit_failure, write_error_message(ctx.out.error()));
-    write_message(err_fd, substitute_warning(in, "standard input"));
+    std::string warnings = substitute_warning(in, "standard input");
+    if (options.utf8_text) warnings += utf8_fault_warnings(ctx.scan.faults, *ctx.text_set);
+    if (ctx.sniffing && ctx.sniff.looks_like_utf8()) {
+        warnings += "Warning: the input looks like UTF-8 text, not " + std::string(ctx.text_set->name) +
+                    "; lexitor -u reads UTF-8\n";
+    }
+    write_message(err_fd, warnings);
 }
 
 }  // namespace

@@ -23,6 +23,11 @@ struct LexitorContext {
     // which a dictionary named on the same side does not change. What they
     // name passes the range test of the input dictionary's set.
     const CharSet* text_set = &gb2312_set;
+    TextForm text_form = TextForm::codes;  // how output entries write characters
+    // Whether GB or Big5 text read without -u is UTF-8 after all: tested
+    // piece by piece until the first byte that is no UTF-8.
+    bool sniffing = false;
+    Utf8Scan sniff;
     CodeOf code_of = nullptr;  // the code text of each output entry
     const void* code_context = nullptr;
     bool wildkey_view = false;  // the output side is the input dictionary

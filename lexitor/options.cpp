@@ -39,6 +39,8 @@ bool parse_options(const std::vector<std::string>& args, LexitorOptions& options
         } else if (letter == 'h') {
             options.hz_text = true;
             options.big5_layout = Big5Layout::hk;
+        } else if (arg == "-u") {
+            options.utf8_text = true;
         } else {
             return false;
         }
@@ -53,6 +55,7 @@ const std::string& usage_text() {
         "\t-i for input dictionary;"
         "\t-o for output dictionary;\n"
         "\t-h for HZ or HongKong display mode.\n"
+        "\t-u for UTF-8 text in and out (not with HZ).\n"
         "\tg: for GB code;\t\tq: for Qu Wei code;\n"
         "\tb: for ETen Big5;\tin.dic: reading from a dictionary file.\n"
         "VERSION " GLYPHORA_VERSION "\tGlyphora developers\n";

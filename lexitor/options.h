@@ -27,6 +27,9 @@ struct LexitorOptions {
     // -h has two meanings, one for each base.
     bool hz_text = false;                       // GB text is HZ text
     Big5Layout big5_layout = Big5Layout::eten;  // HK order for Big5 level 2
+    // -u: the characters of the set are UTF-8 wherever they are read or
+    // written as text; keys and QuWei numbers stay ASCII.
+    bool utf8_text = false;
 };
 
 // False when the usage is due: no argument, or one that is not an option.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lexitor/output_line.h"
 
+#include "common/unicode.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
@@ -19,10 +21,13 @@ void write_line(OutputLine& line) {
     line.len = 0;
 }
 
-std::size_t form_entry(char* dst, const CharSet& set, bool hz_text, CharIndex c, std::string_view code) {
+std::size_t form_entry(char* dst, const CharSet& set, TextForm form, CharIndex c, std::string_view code) {
     const BytePair pair = bytes_of(set, c);
     std::size_t n;
-    if (hz_text && !is_big5(set)) {
+    if (form == TextForm::utf8) {
+        const std::uint32_t cp = unicode_of(set, c);
+        n = put_utf8(dst, cp != 0 ? cp : 0xFFFD);
+    } else if (form == TextForm::hz && !is_big5(set)) {
         const char frame[6] = {'~', '{', static_cast<char>(pair.lead & 0x7F), static_cast<char>(pair.trail & 0x7F),
                                '~', '}'};
         std::memcpy(dst, frame, 6);
@@ -38,7 +43,7 @@ std::size_t form_entry(char* dst, const CharSet& set, bool hz_text, CharIndex c,
     return n;
 }
 
-void prepare_output_line(OutputLine& line, TextWriter& out, const CharSet& set, bool hz_text, CodeOf code_of,
+void prepare_output_line(OutputLine& line, TextWriter& out, const CharSet& set, TextForm form, CodeOf code_of,
                          const void* context, bool tokens_clean) {
     line.out = &out;
     const int count = set.slot_count;
@@ -50,8 +55,13 @@ void prepare_output_line(OutputLine& line, TextWriter& out, const CharSet& set, 
         newline = newline || code.find('\n') != std::string_view::npos;
     }
     // The longest entry, and its length byte.
-    char probe[max_entry_stride];
-    const std::size_t whole_len = form_entry(probe, set, hz_text, 0, "") + longest;
+    // Every character has the same length but in UTF-8.
+    std::size_t longest_char = 0;
+    for (int i = 0; i < (form == TextForm::utf8 ? count : 1); ++i) {
+        char probe[max_char_bytes + 1];
+        longest_char = std::max(longest_char, form_entry(probe, set, form, static_cast<CharIndex>(i), ""));
+    }
+    const std::size_t whole_len = longest_char + longest;
     line.entries_whole = whole_len < max_entry_stride;
     line.stride = line.entries_whole && whole_len < 8 ? 8 : 16;
     line.clean = tokens_clean && !newline;
@@ -64,7 +74,7 @@ void prepare_output_line(OutputLine& line, TextWriter& out, const CharSet& set, 
     for (int i = 0; i < count; ++i) {
         char* e = &line.entries[i * line.stride];
         const auto c = static_cast<CharIndex>(i);
-        const std::size_t n = form_entry(e, set, hz_text, c, line.entries_whole ? code_of(context, c) : "");
+        const std::size_t n = form_entry(e, set, form, c, line.entries_whole ? code_of(context, c) : "");
         e[line.stride - 1] = static_cast<char>(n);
         line.lengths[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n);
         if (i == 0) line.uniform_length = n;

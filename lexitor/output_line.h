@@ -59,26 +59,35 @@ struct OutputLine {
 
 inline constexpr std::size_t max_entry_stride = 16;
 
+// How the characters of the set are written: as its two-byte codes, GB in
+// HZ frames, or in UTF-8.
+enum class TextForm { codes, hz, utf8 };
+
+// The most bytes a character takes in any form: an HZ frame of six.
+inline constexpr std::size_t max_char_bytes = 6;
+
 // The code text of a character on the output side: a key, QuWei digits, or
 // nothing for GB and Big5 output.
 using CodeOf = std::string_view (*)(const void* context, CharIndex c);
 
 // Sets the output side: forms the output bytes of every character of the
-// set (each GB character in HZ frames with hz_text) and, when every code
+// set in the form asked and, when every code
 // text fits, the whole entry after the echo. Lines are clean when neither
 // an entry nor an echo (never a 0x0A when tokens_clean) can hold a 0x0A
 // byte; they are then written without looking for one.
-void prepare_output_line(OutputLine& line, TextWriter& out, const CharSet& set, bool hz_text, CodeOf code_of,
+void prepare_output_line(OutputLine& line, TextWriter& out, const CharSet& set, TextForm form, CodeOf code_of,
                          const void* context, bool tokens_clean);
 
 // Writes the line and its newline, and empties it.
 void write_line(OutputLine& line);
 
 // The form of an entry after its echo: the character in the output form
-// (GB in a "~{" "~}" frame of its own with hz_text), its code text, and a
-// space. Written at dst, which has room for 7 bytes and the code; returns
-// its length. The prepared entries and the plain loop both form them here.
-std::size_t form_entry(char* dst, const CharSet& set, bool hz_text, CharIndex c, std::string_view code);
+// (in HZ each GB character in a "~{" "~}" frame of its own; in UTF-8 a
+// character without a code point as U+FFFD), its code text, and a space.
+// Written at dst, which has room for max_char_bytes + 1 bytes and the code;
+// returns its length. The prepared entries and the plain loop both form
+// them here.
+std::size_t form_entry(char* dst, const CharSet& set, TextForm form, CharIndex c, std::string_view code);
 
 inline bool text_mode(Mode mode) { return mode == Mode::gb || mode == Mode::big5; }  // GB or Big5 text
 

@@ -10,7 +10,8 @@ namespace {
 // The candidates of one token, as the input mode and output mode ask.
 void candidates_of(LexitorContext& ctx, Mode in_mode, bool walks, std::string_view& token, CandidateList& list) {
     if (text_mode(in_mode) || in_mode == Mode::quwei) {
-        list.entries[0] = static_cast<CharIndex>(token_character(*ctx.text_set, in_mode, ctx.scan.hz_text, token));
+        list.entries[0] = static_cast<CharIndex>(
+            token_character(*ctx.text_set, in_mode, ctx.scan.hz_text, ctx.scan.utf8_set != nullptr, token));
         list.count = 1;
         return;
     }
@@ -62,8 +63,8 @@ void plain_loop(LexitorContext& ctx, TextReader& in, bool walks) {
                     line.append(token);
                 }
                 const std::string_view code = ctx.code_of(ctx.code_context, c);
-                entry.resize(code.size() + 7);
-                entry.resize(form_entry(entry.data(), out_set, ctx.options.hz_text, c, code));
+                entry.resize(code.size() + max_char_bytes + 1);
+                entry.resize(form_entry(entry.data(), out_set, ctx.text_form, c, code));
                 line += entry;
                 // After a long echo the line is full at its first entry.
                 if (line_full(line.size()) || (i == 0 && long_token)) write_plain_line(ctx.out, line);

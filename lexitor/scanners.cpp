@@ -49,6 +49,34 @@ namespace {
 
 }  // namespace
 
+void count_bad_byte(ScanState& state) { state.faults.bad_byte(state.line_number); }
+void count_outside(ScanState& state) { state.faults.outside_char(state.line_number); }
+
+bool next_utf8_plain(ScanState& state, LineCursor& cur, std::string_view& token) {
+    char* p = cur.pos;
+    while (p < cur.end) {
+        if (byte_at(p) < 0x80) {
+            ++p;
+            continue;
+        }
+        const std::string_view rest(p, static_cast<std::size_t>(cur.end - p));
+        const Utf8Char c = next_utf8(rest);
+        if (c.length == 0) {
+            if (!cur.last && utf8_prefix(rest)) return none(cur, p);
+            count_bad_byte(state);
+            ++p;
+        } else if (reading_of(*state.utf8_set, c.code_point) == unicode_outside) {
+            count_outside(state);
+            p += c.length;
+        } else {
+            token = rest.substr(0, c.length);
+            cur.pos = p + c.length;
+            return true;
+        }
+    }
+    return none(cur, p);
+}
+
 bool next_key(ScanState& state, LineCursor& cur, std::string_view& token) {
     if (state.long_key_open) [[unlikely]]
         return next_long_key(state, cur, token);
@@ -57,7 +85,12 @@ bool next_key(ScanState& state, LineCursor& cur, std::string_view& token) {
     while (p < cur.end) {
         const std::uint8_t b = byte_at(p);
         if (b >= 0x80) {
-            // A two-byte character between keys.
+            // A two-byte character between keys; in UTF-8 text every byte
+            // of a character is 0x80 or above, and goes by alone.
+            if (state.utf8_set != nullptr) {
+                ++p;
+                continue;
+            }
             if (p + 1 == cur.end) return none(cur, p);
             p += 2;
         } else if (b < 0x20 && b != 0x1B && b != 0x05) {

@@ -7,6 +7,7 @@
 
 #include "common/char_sets.h"
 #include "common/key_escape.h"
+#include "common/unicode.h"
 #include "lexitor/options.h"
 
 namespace glyphora::lexitor {
@@ -37,6 +38,9 @@ struct ScanState {
     char wildkey = '\0';         // the symbol a long key's tail is tested for
     bool long_key_open = false;  // a long key goes on in the next piece
     bool long_token = false;
+    // Text is UTF-8 (-u), read in this set; what it passes over is counted.
+    const CharSet* utf8_set = nullptr;
+    Utf8Faults faults;
 };
 
 // The next token of the line for the input mode (a key, a GB or HZ pair, a
@@ -93,6 +97,60 @@ inline bool next_hz_pair(ScanState& state, LineCursor& cur, std::string_view& to
     }
 }
 
+// Out of line and cold: UTF-8 text that the set cannot read is seldom.
+[[gnu::noinline, gnu::cold]] void count_bad_byte(ScanState& state);
+[[gnu::noinline, gnu::cold]] void count_outside(ScanState& state);
+
+// UTF-8 text: the next character that the set encodes, as its bytes and
+// its reading (unicode_reading: an index, or the set's symbol). A byte that
+// is no UTF-8 is counted and passed over alone, as is a character outside
+// the set. reading is the set's unicode_reading table. The three-byte form,
+// every character of GB 2312 and Big5, is decoded on the spot; the others
+// by next_utf8. The plain loop reads UTF-8 through next_utf8_plain instead.
+inline bool next_utf8_char(ScanState& state, LineCursor& cur, const std::uint16_t* reading, std::string_view& token,
+                           std::uint16_t& value) {
+    char* p = cur.pos;
+    for (;;) {
+        while (p < cur.end && byte_at(p) < 0x80) ++p;
+        if (p == cur.end) return none(cur, p);
+        const std::uint8_t b0 = byte_at(p);
+        std::uint32_t cp;
+        std::size_t n;
+        if ((b0 & 0xF0) == 0xE0 && cur.end - p >= 3 && (byte_at(p + 1) & 0xC0) == 0x80 &&
+            (byte_at(p + 2) & 0xC0) == 0x80) {
+            cp = (b0 & 0x0Fu) << 12 | (byte_at(p + 1) & 0x3Fu) << 6 | (byte_at(p + 2) & 0x3Fu);
+            n = 3;
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) n = 0;  // overlong, or a surrogate
+        } else {
+            // A character cut by the end of a piece that the line goes on
+            // after is read again from the next one.
+            const std::size_t need = utf8_length(b0);
+            if (need != 0 && static_cast<std::size_t>(cur.end - p) < need && !cur.last) return none(cur, p);
+            const Utf8Char c = next_utf8(std::string_view(p, static_cast<std::size_t>(cur.end - p)));
+            cp = c.code_point;
+            n = c.length;
+        }
+        if (n == 0) {
+            count_bad_byte(state);
+            ++p;
+            continue;
+        }
+        const std::uint16_t r = cp < 0x10000 ? reading[cp] : unicode_outside;
+        if (r == unicode_outside) {
+            count_outside(state);
+            p += n;
+            continue;
+        }
+        token = std::string_view(p, n);
+        value = r;
+        cur.pos = p + n;
+        return true;
+    }
+}
+
+// The same, written plainly: the reference the text loop is held to.
+bool next_utf8_plain(ScanState& state, LineCursor& cur, std::string_view& token);
+
 inline bool next_quwei(LineCursor& cur, std::string_view& token) {
     const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
     char* p = cur.pos;
@@ -110,8 +168,11 @@ inline bool next_quwei(LineCursor& cur, std::string_view& token) {
 inline bool next_token(ScanState& state, LineCursor& cursor, Mode mode, std::string_view& token) {
     switch (mode) {
     case Mode::dictionary: return next_key(state, cursor, token);
-    case Mode::gb: return state.hz_text ? next_hz_pair(state, cursor, token) : next_pair(cursor, token);
-    case Mode::big5: return next_pair(cursor, token);
+    case Mode::gb:
+    case Mode::big5:
+        if (state.utf8_set != nullptr) return next_utf8_plain(state, cursor, token);
+        if (mode == Mode::gb && state.hz_text) return next_hz_pair(state, cursor, token);
+        return next_pair(cursor, token);
     case Mode::quwei: return next_quwei(cursor, token);
     case Mode::wildkey: break;
     }
@@ -137,7 +198,9 @@ inline int text_character(const CharSet& set, std::string_view token) {
     return c >= 0 && c < gb2312_set.slot_count ? c : -1;
 }
 
-inline int token_character(const CharSet& set, Mode in_mode, bool hz_text, std::string_view token) {
+// A token of UTF-8 text (text_utf8) is one character that the set encodes.
+inline int token_character(const CharSet& set, Mode in_mode, bool hz_text, bool text_utf8, std::string_view token) {
+    if (text_utf8) return index_of_unicode(set, next_utf8(token).code_point);
     if (in_mode == Mode::quwei) return text_character<Mode::quwei, false>(set, token);
     if (in_mode == Mode::gb && hz_text) return text_character<Mode::gb, true>(set, token);
     return text_character<Mode::gb, false>(set, token);

@@ -15,7 +15,13 @@ inline char comment_char(Style style) { return style == Style::cxterm ? '#' : '*
 // Only the first argument counts: -c cxterm, -n NJStar (later characters
 // ignored); one that does not begin with "-" runs in the cxterm style.
 // False when the usage is due.
-bool parse_options(const std::vector<std::string>& args, Style& style);
+struct PhrasorOptions {
+    Style style = Style::cxterm;
+    bool utf8_text = false;  // -u after the style: UTF-8 text in and out
+};
+
+// The style is the first argument's; of the others only -u counts.
+bool parse_options(const std::vector<std::string>& args, PhrasorOptions& options);
 
 const std::string& usage_text();
 

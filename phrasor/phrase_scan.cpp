@@ -15,6 +15,8 @@ namespace {
 
 inline std::uint8_t byte_at(const char* p) { return static_cast<std::uint8_t>(*p); }
 
+}  // namespace
+
 // Out of line and cold: the message is built on a path the scan seldom
 // takes, away from its loop.
 [[gnu::noinline, gnu::cold]] void no_code(PhrasorContext& ctx) {
@@ -29,8 +31,18 @@ inline std::uint8_t byte_at(const char* p) { return static_cast<std::uint8_t>(*p
     ctx.warnings->say({text, static_cast<std::size_t>(number_end + tail.size() - text)});
 }
 
+namespace {
+
+// A line of UTF-8 text given as GB text stops the run here, at its first
+// character: the message then says what would read it.
 [[noreturn]] void unacceptable(const PhrasorContext& ctx) {
-    fail(exit_unacceptable_code, "Error Unacceptable HZ code at line " + std::to_string(ctx.line_number) + "\n");
+    std::string message = "Error Unacceptable HZ code at line " + std::to_string(ctx.line_number) + "\n";
+    Utf8Scan line;
+    line.feed(ctx.piece);
+    if (line.looks_like_utf8(1)) {
+        message += "Hint: line " + std::to_string(ctx.line_number) + " is UTF-8 text; phrasor -u reads UTF-8\n";
+    }
+    fail(exit_unacceptable_code, message);
 }
 
 // The code letters and the tab in front of a phrase's characters.
@@ -154,6 +166,7 @@ std::size_t encode_piece(PhrasorContext& ctx, const LinePiece& piece) {
         ctx.line_done = false;
     }
     if (ctx.line_done) return 0;
+    ctx.piece = std::string_view(piece.begin, static_cast<std::size_t>(piece.end - piece.begin));
     // In place when no key holds a 0x0A and a line of the whole piece fits
     // the free space.
     const std::size_t most = static_cast<std::size_t>(piece.end - piece.begin) + head_size + 2;

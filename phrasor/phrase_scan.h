@@ -7,6 +7,7 @@
 
 #include "common/fatal.h"
 #include "common/text_stream.h"
+#include "common/unicode.h"
 #include "phrasor/wubi_table.h"
 
 namespace glyphora::phrasor {
@@ -20,6 +21,10 @@ struct PhrasorContext {
     // The warnings of phrases without a code, one a phrase, written a block
     // at a time: a write each made the run three times as slow.
     MessageBuffer* warnings = nullptr;
+    // The piece being scanned: a line that is not GB text is told by it.
+    std::string_view piece;
+    // UTF-8 text (-u): what it passed over.
+    Utf8Faults faults;
 };
 
 // The characters of a phrase that its code is made of: the first three
@@ -35,10 +40,25 @@ struct CodeChars {
 // contributes is too short to give its letters.
 bool phrase_code(const WubiTable& table, const CodeChars& chars, std::array<char, 4>& code);
 
+// Says, in order with the others, that the phrase of the current line has
+// no complete code and is not written.
+void no_code(PhrasorContext& ctx);
+
 // Scans one piece of an input line and writes its phrases. Returns how many
 // bytes at its end to keep for the next piece: a phrase that may go on, or
 // the lead byte of a symbol. Ends the run on a byte that cannot be part of
 // a GB character inside a phrase.
 std::size_t encode_piece(PhrasorContext& ctx, const LinePiece& piece);
+
+}  // namespace glyphora::phrasor
+
+namespace glyphora::phrasor {
+
+// encode_piece for UTF-8 text: a phrase is a run of two or more characters
+// of GB 2312, written in UTF-8 with the code the same phrase in GB codes
+// has. Any other character ends a phrase, as a symbol does; a character
+// that GB 2312 cannot encode and a byte that is no UTF-8 are counted in
+// ctx.faults too.
+std::size_t encode_utf8_piece(PhrasorContext& ctx, const LinePiece& piece);
 
 }  // namespace glyphora::phrasor

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "phrasor/phrasor.h"
 
+#include "common/char_sets.h"
 #include "common/command_line.h"
 #include "common/fatal.h"
 #include "phrasor/header.h"
@@ -16,8 +17,9 @@ void check_output(const TextWriter& out) {
 }
 
 void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* const* envp, int in_fd) {
-    Style style;
-    if (!parse_options(args, style)) fail(exit_failure, usage_text());
+    PhrasorOptions options;
+    if (!parse_options(args, options)) fail(exit_failure, usage_text());
+    const Style style = options.style;
     ctx.table = load_wubi_table(envp);
     if (!ctx.table.whole) {
         write_message(ctx.err_fd,
@@ -35,9 +37,19 @@ void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* 
     std::size_t keep = 0;
     MessageBuffer warnings(ctx.err_fd);
     ctx.warnings = &warnings;
+    // GB text given in UTF-8 by mistake: each byte once (a piece begins
+    // with the bytes kept), until the first byte that is no UTF-8.
+    Utf8Scan sniff;
+    bool sniffing = !options.utf8_text;
     try {
         while (next_piece(in, piece, keep)) {
-            keep = encode_piece(ctx, piece);
+            if (sniffing) {
+                const std::size_t seen = piece.first ? 0 : keep;
+                sniff.feed(
+                    std::string_view(piece.begin + seen, static_cast<std::size_t>(piece.end - piece.begin) - seen));
+                sniffing = sniff.well_formed();
+            }
+            keep = options.utf8_text ? encode_utf8_piece(ctx, piece) : encode_piece(ctx, piece);
             check_output(*ctx.out);
         }
         if (in.error != 0) fail(exit_failure, read_error_message("standard input", in.error));
@@ -47,7 +59,11 @@ void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* 
         throw;
     }
     warnings.flush();
-    write_message(ctx.err_fd, substitute_warning(in, "standard input"));
+    std::string said = substitute_warning(in, "standard input") + utf8_fault_warnings(ctx.faults, gb2312_set);
+    if (sniffing && sniff.looks_like_utf8()) {
+        said += "Warning: the input looks like UTF-8 text, not GB 2312; phrasor -u reads UTF-8\n";
+    }
+    write_message(ctx.err_fd, said);
 }
 
 }  // namespace

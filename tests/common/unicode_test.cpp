@@ -77,6 +77,44 @@ TEST(Unicode, EverySlotAgainstIconv) {
     }
 }
 
+// What a code point reads as in a set: outside it exactly when iconv cannot
+// convert it to the set, over the whole Basic Multilingual Plane (ASCII,
+// the C1 controls, which iconv passes as bytes, surrogates and private use
+// aside: no set reads them as its own).
+TEST(Unicode, ReadingAgainstIconv) {
+    const std::string dir = temp_dir();
+    for (const auto& [set, charset] : {std::pair{&gb2312_set, "GB2312"}, std::pair{&big5_eten_set, "BIG5"}}) {
+        std::string utf8;
+        std::vector<std::uint32_t> points;
+        for (std::uint32_t cp = 0xA0; cp < 0x10000; ++cp) {
+            if ((cp >= 0xD800 && cp <= 0xDFFF) || (cp >= 0xE000 && cp <= 0xF8FF)) continue;
+            append_utf8(utf8, cp);
+            utf8 += '\n';
+            points.push_back(cp);
+        }
+        write_file(dir + "/in", utf8);
+        const std::string cmd = std::string("iconv -c -f UTF-8 -t ") + charset + " < " + dir + "/in > " + dir + "/out";
+        ASSERT_NE(std::system(cmd.c_str()), -1);
+        const std::string back = read_file(dir + "/out");
+        std::size_t at = 0;
+        int symbols = 0, mismatches = 0;
+        for (const std::uint32_t cp : points) {
+            const std::size_t nl = back.find('\n', at);
+            ASSERT_NE(nl, std::string::npos);
+            const bool converts = nl > at;
+            at = nl + 1;
+            const std::uint16_t reading = reading_of(*set, cp);
+            if (converts != (reading != unicode_outside)) ++mismatches;
+            symbols += reading == unicode_symbol(*set);
+        }
+        EXPECT_EQ(mismatches, 0) << charset;
+        EXPECT_GT(symbols, 300) << charset;  // punctuation and the like
+    }
+    EXPECT_EQ(reading_of(gb2312_set, 0xFF0C), unicode_symbol(gb2312_set));  // ，
+    EXPECT_EQ(reading_of(gb2312_set, 0x1F600), unicode_outside);
+    EXPECT_EQ(reading_of(big5_hk_set, 0x4E00), 0);  // both orders read alike
+}
+
 TEST(Unicode, KnownCharactersAndTheHkOrder) {
     EXPECT_EQ(unicode_of(gb2312_set, 0), 0x554Au);        // B0A1
     EXPECT_EQ(unicode_of(big5_eten_set, 0), 0x4E00u);     // A440

@@ -9,6 +9,7 @@
 
 #include "common/char_sets.h"
 #include "tests/lexitor/lexitor_test_support.h"
+#include "tests/support/utf8_text.h"
 
 namespace {
 
@@ -253,6 +254,41 @@ TEST_F(Loops, RepeatedOptionsInAnyOrder) {
         std::shuffle(args.begin(), args.end(), rng);
         const char* kinds[] = {"gb", "hz", "big5", "quwei", "keys"};
         real += same(args, random_text(rng, kinds[rng() % 5], 3000));
+    }
+    EXPECT_GT(real, 60);
+}
+
+// UTF-8 text (-u) through every output side: characters of the set,
+// symbols, characters outside it and bytes that are no UTF-8, cut by the
+// ends of pieces; and keys with UTF-8 text between them.
+TEST_F(Loops, Utf8TextEveryOutputSide) {
+    std::mt19937 rng(5);
+    int real = 0;
+    for (const auto* dicts : {&d->gb, &d->big5}) {
+        const bool gb = dicts == &d->gb;
+        const glyphora::CharSet& set = gb ? glyphora::gb2312_set : glyphora::big5_eten_set;
+        for (const std::string& dict : *dicts) {
+            std::vector<std::vector<std::string>> runs = {
+                {gb ? "-ig" : "-ib", "-o" + dict}, {"-i" + dict, gb ? "-og" : "-ob"}, {"-i" + dict, "-ow"}};
+            if (gb) runs.push_back({"-ig", "-oq"});
+            for (std::vector<std::string> args : runs) {
+                args.push_back("-u");
+                if (!gb && rng() % 2) args.push_back("-h");
+                const bool keys = args[0].size() > 3;
+                const std::string input =
+                    keys ? random_text(rng, "keys", 6000) + random_utf8_text(rng, set, 300, true).text
+                         : random_utf8_text(rng, set, 20000, true).text;
+                real += same(args, input);
+            }
+        }
+    }
+    // Repeated options with -u: the text is read in its mode's set.
+    for (int round = 0; round < 60; ++round) {
+        std::vector<std::string> args = {rng() % 2 ? "-ig" : "-ib", "-i" + d->gb[rng() % d->gb.size()],
+                                         rng() % 2 ? "-ib" : "-ig", "-o" + d->gb[rng() % d->gb.size()], "-u"};
+        std::shuffle(args.begin(), args.end(), rng);
+        real += same(
+            args, random_utf8_text(rng, rng() % 2 ? glyphora::gb2312_set : glyphora::big5_eten_set, 3000, true).text);
     }
     EXPECT_GT(real, 60);
 }

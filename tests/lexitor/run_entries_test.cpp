@@ -47,7 +47,8 @@ TEST(RunEntries, BlocksAndCandidatesWriteTheEntriesLines) {
         for (int k = 0; k < ways; ++k) {
             files[k] = std::tmpfile();
             out[k] = glyphora::make_writer(fileno(files[k]));
-            prepare_output_line(lines[k], out[k], *d.set, output == 1, output == 2 ? +quwei : +none, nullptr, false);
+            prepare_output_line(lines[k], out[k], *d.set, output == 1 ? TextForm::hz : TextForm::codes,
+                                output == 2 ? +quwei : +none, nullptr, false);
             lines[k].buf.resize(256);
         }
         const RunEntries runs = make_run_entries(d, lines[0]);
