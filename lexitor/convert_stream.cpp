@@ -13,6 +13,20 @@ void check_output(const LexitorContext& ctx) {
     if (ctx.out.error() != 0) fail(exit_failure, write_error_message(ctx.out.error()));
 }
 
+namespace {
+
+// Out of line: GB and Big5 text stops the test at its first character, and
+// next_input stays small enough to be inlined into the text loops.
+[[gnu::noinline, gnu::cold]] void sniff_piece(LexitorContext& ctx, const char* begin, const char* end, bool first,
+                                              std::size_t keep) {
+    // Each byte once: a piece begins with the bytes kept.
+    const std::size_t seen = first ? 0 : keep;
+    ctx.sniff.feed(std::string_view(begin + seen, static_cast<std::size_t>(end - begin) - seen));
+    ctx.sniffing = ctx.sniff.well_formed();
+}
+
+}  // namespace
+
 bool next_input(LexitorContext& ctx, TextReader& in, LineCursor& cursor) {
     LinePiece piece;
     const std::size_t keep = static_cast<std::size_t>(cursor.end - cursor.pos);
@@ -20,12 +34,8 @@ bool next_input(LexitorContext& ctx, TextReader& in, LineCursor& cursor) {
         if (in.error != 0) fail(exit_failure, read_error_message("standard input", in.error));
         return false;
     }
-    if (ctx.sniffing) [[unlikely]] {
-        // Each byte once: a piece begins with the bytes kept.
-        const std::size_t seen = piece.first ? 0 : keep;
-        ctx.sniff.feed(std::string_view(piece.begin + seen, static_cast<std::size_t>(piece.end - piece.begin) - seen));
-        ctx.sniffing = ctx.sniff.well_formed();
-    }
+    if (ctx.sniffing) [[unlikely]]
+        sniff_piece(ctx, piece.begin, piece.end, piece.first, keep);
     if (piece.first) {
         ++ctx.scan.line_number;
         ctx.scan.hz_inside = false;
@@ -64,7 +74,17 @@ template <Mode in_mode, TextScan text_scan, CharSetId set_id, bool uniform_entri
     assert(uniform_entries == (uniform != 0));
     const std::uint8_t* const lengths = line.lengths.data();
     const std::size_t empty_entry = line.lengths.size() - 1;
-    ScanState scan = ctx.scan;
+    // The scan state in a local, for the scanners that keep one (HZ and
+    // UTF-8): byte pairs and digits need none, and copy none a line.
+    struct NoScan {};
+    constexpr bool keeps_state = text_scan != TextScan::pairs;
+    auto scan = [&] {
+        if constexpr (keeps_state) {
+            return ctx.scan;
+        } else {
+            return NoScan{};
+        }
+    }();
     constexpr const CharSet& set = char_set(set_id);
     assert(ctx.text_set->id == set_id && ctx.input.set->slot_count == set.slot_count);
     assert(empty_entry == static_cast<std::size_t>(set.slot_count) && lengths[empty_entry] == 0);
@@ -114,7 +134,7 @@ template <Mode in_mode, TextScan text_scan, CharSetId set_id, bool uniform_entri
         w.len += n;
         end_if_full(w);
     }
-    ctx.scan = scan;
+    if constexpr (keeps_state) ctx.scan = scan;
     held = cursor;
 }
 

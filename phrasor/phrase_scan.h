@@ -37,8 +37,27 @@ struct CodeChars {
 
 // The four code letters of a phrase of count >= 2 characters from the keys
 // of its characters (first, second, third, last), or false when a key that
-// contributes is too short to give its letters.
-bool phrase_code(const WubiTable& table, const CodeChars& chars, std::array<char, 4>& code);
+// contributes is too short to give its letters. Inline: the scans of GB
+// and of UTF-8 text call it for every phrase.
+inline bool phrase_code(const WubiTable& table, const CodeChars& chars, std::array<char, 4>& code) {
+    // Two characters give two letters each; three give one each and the
+    // third's second; more give the first letter of the first three and the
+    // last. Chosen without branches: the count of a phrase is not
+    // predictable. A key too short for a letter gives a NUL there.
+    const WubiKey& k0 = table.keys[static_cast<std::size_t>(chars.first[0])];
+    const WubiKey& k1 = table.keys[static_cast<std::size_t>(chars.first[1])];
+    const WubiKey& k2 = table.keys[static_cast<std::size_t>(chars.first[2])];
+    const WubiKey& kl = table.keys[static_cast<std::size_t>(chars.last)];
+    const bool two = chars.count == 2;
+    const bool three = chars.count == 3;
+    code[0] = k0[0];
+    code[1] = two ? k0[1] : k1[0];
+    code[2] = two ? k1[0] : k2[0];
+    code[3] = two ? k1[1] : three ? k2[1] : kl[0];
+    // Bitwise, on numbers: the letters are tested without a branch.
+    const auto letter = [&](int i) { return static_cast<unsigned>(code[static_cast<std::size_t>(i)] != 0); };
+    return (letter(0) & letter(1) & letter(2) & letter(3)) != 0;
+}
 
 // Says, in order with the others, that the phrase of the current line has
 // no complete code and is not written.
