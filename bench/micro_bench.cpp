@@ -13,6 +13,7 @@
 #include "common/char_codes.h"
 #include "common/dictionary_file.h"
 #include "common/text_stream.h"
+#include "common/unicode.h"
 #include "lexitor/dictionary.h"
 #include "lexitor/exact_lookups.h"
 #include "lexitor/output_line.h"
@@ -122,6 +123,36 @@ BENCHMARK(BM_NextToken)
     ->Args({int(Mode::gb), 1})
     ->Args({int(Mode::big5), 0})
     ->Args({int(Mode::quwei), 0});
+
+// UTF-8 text: the text loop's scanner, which decodes three-byte characters
+// on the spot, against the plain one (next_utf8 and the reading of each).
+void BM_Utf8Scan(benchmark::State& state) {
+    const bool fast = state.range(0) == 0;
+    std::string line;
+    for (int i = 0; line.size() < 4000; ++i) {
+        append_utf8(line, unicode_of(gb2312_set, static_cast<CharIndex>((i * 97) % 6763)));
+        if (i % 9 == 8) line += "\xEF\xBC\x8C";  // a symbol
+    }
+    line += "\n";
+    const std::uint16_t* const reading = unicode_reading(gb2312_set);
+    std::string_view token;
+    for (auto _ : state) {
+        ScanState scan;
+        scan.utf8_set = &gb2312_set;
+        LineCursor cursor{line.data(), line.data() + line.size(), true};
+        int n = 0;
+        std::uint16_t value = 0;
+        if (fast) {
+            while (cursor.pos < cursor.end && next_utf8_char(scan, cursor, reading, token, value)) n += value;
+        } else {
+            while (cursor.pos < cursor.end && next_utf8_plain(scan, cursor, token))
+                n += index_of_unicode(gb2312_set, next_utf8(token).code_point);
+        }
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(line.size()));
+}
+BENCHMARK(BM_Utf8Scan)->Arg(0)->Arg(1);
 
 void BM_PutCandidates(benchmark::State& state) {
     const int fd = ::open("/dev/null", O_WRONLY);

@@ -90,6 +90,9 @@ awk -v bytes=$((mib * 1048576 / 4)) 'BEGIN { srand(9); while (n < bytes) { line 
     if (lead == 198 && trail > 126) trail = 64; line = line sprintf("%c%c", lead, trail) }
   print line; n += 61 } }' > "$work/big5"
 "$bin/tabulon/tabulon" -mb -k5 < "$top/data/cangjie-big5.tab" > "$work/cangjie.dic" 2> /dev/null
+# The GB corpus in UTF-8, cut to the same size at a line end.
+iconv -f GB2312 -t UTF-8 "$work/corpus" | head -c $((mib * 1048576)) > "$work/utf8.cut"
+head -n "$(($(wc -l < "$work/utf8.cut") - 1))" "$work/utf8.cut" > "$work/utf8"
 
 # A table of 20,000 lines: a key and a few characters each.
 awk 'BEGIN { srand(2); for (l = 0; l < 20000; l++) {
@@ -118,7 +121,7 @@ report() {  # report LABEL INPUT COMMAND...
   : > "$work/t.case"; : > "$work/t.iconv"; : > "$work/t.cat"
   for ((r = 0; r < runs; r++)); do
     run_once "$input" "$@" >> "$work/t.case"
-    run_once "$input" iconv -f "${from:-GB2312}" -t UTF-8 -c >> "$work/t.iconv"
+    run_once "$input" iconv -f "${from:-GB2312}" -t "${to:-UTF-8}" -c >> "$work/t.iconv"
     run_once "$input" cat >> "$work/t.cat"
   done
   t=$(median < "$work/t.case")
@@ -139,6 +142,12 @@ report "lexitor -ipinyin.dic -og (pinyin)" realpinyin "$bin/lexitor/lexitor" -ir
 report "lexitor -iwubi.dic -ow (??xy)" leadwild "$bin/lexitor/lexitor" -irealwubi.dic -ow
 report "lexitor -ow (ESC, 10,921 records)" previewkeys "$bin/lexitor/lexitor" -ipreview.dic -ow
 from=BIG5 report "lexitor -ib -ocangjie.dic" big5 "$bin/lexitor/lexitor" -ib -ocangjie.dic
+# UTF-8 text, against iconv to GB 2312 alone, and the pipeline -u replaces.
+from=UTF-8 to=GB2312 report "lexitor -ig -owubi.dic -u (UTF-8)" utf8 "$bin/lexitor/lexitor" -ig -owubi.dic -u
+from=UTF-8 to=GB2312 report "iconv | lexitor -ig -owubi.dic | iconv" utf8 sh -c \
+  "iconv -f UTF-8 -t GB2312 | '$bin/lexitor/lexitor' -ig -owubi.dic | iconv -f GB2312 -t UTF-8"
+report "lexitor -iwubi.dic -og -u (real keys)" realwubi "$bin/lexitor/lexitor" -irealwubi.dic -og -u
+from=UTF-8 to=GB2312 report "phrasor -c -u (UTF-8)" utf8 "$bin/phrasor/phrasor" -c -u
 report "phrasor -c" corpus "$bin/phrasor/phrasor" -c
 report "tabulon -mg (20,000 lines)" table "$bin/tabulon/tabulon" -mg
 echo "(x iconv above 1: faster than iconv on the same bytes; x cat: the share of cat's speed)"

@@ -91,6 +91,18 @@ echo 'k?h? wq?' | "$lexitor" -iwubi.dic -ow | iconv -f GB2312 -t UTF-8
 printf '%s\n' "\$ printf '\\\\033t\\n' | lexitor -iwubi.dic -ow    # ESC: the preview entries"
 printf '\\033t\n' | "$lexitor" -iwubi.dic -ow | iconv -f GB2312 -t UTF-8
 
+step "lexitor and phrasor with -u: UTF-8 text straight in and out, no iconv around them"
+echo "\$ echo '中国人民，日月' | lexitor -ig -owubi.dic -u    # ， has no slot; passed over"
+echo '中国人民，日月' | (cd "$work" && "$lexitor" -ig -owubi.dic -u)
+echo "\$ echo 'zhong wen' | lexitor -ipinyin.dic -og -u"
+echo 'zhong wen' | "$lexitor" -ipinyin.dic -og -u
+echo "\$ echo '한中文' | lexitor -ig -oq -u    # a character outside GB 2312: passed over, counted"
+echo '한中文' | "$lexitor" -ig -oq -u 2>&1
+echo "\$ echo 日明晶 | lexitor -ib -ocangjie.dic -u"
+echo 日明晶 | (cd "$work" && "$lexitor" -ib -ocangjie.dic -u)
+echo "\$ echo '兰叶春葳蕤，桂华秋皎洁' | phrasor -c -u | tail -n 2"
+echo '兰叶春葳蕤，桂华秋皎洁' | "$phrasor" -c -u | tail -n 2
+
 step "phrasor: the phrases of the sample text with their Wubi codes"
 echo "\$ head -6 data/tang-gb.txt | phrasor -c | iconv -f GB2312 -t UTF-8     # wubi.dic from HZINPUTDIR"
 head -6 "$data/tang-gb.txt" | "$phrasor" -c | iconv -f GB2312 -t UTF-8

@@ -19,8 +19,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         big5_written = true;
     }
     static const std::vector<std::vector<std::string>> modes = {
-        {"-ig", "-oq"}, {"-ig", "-oq", "-h"}, {"-ib", "-obig5.dic"}, {"-ib", "-obig5.dic", "-h"},
-        {"-iq", "-og"}, {"-iq", "-og", "-h"},
+        {"-ig", "-oq"},
+        {"-ig", "-oq", "-h"},
+        {"-ib", "-obig5.dic"},
+        {"-ib", "-obig5.dic", "-h"},
+        {"-iq", "-og"},
+        {"-iq", "-og", "-h"},
+        // UTF-8 text in and out: characters cut by pieces, overlong forms,
+        // surrogates, characters of four bytes and outside the set.
+        {"-ig", "-oq", "-u"},
+        {"-ib", "-obig5.dic", "-u"},
+        {"-ib", "-obig5.dic", "-h", "-u"},
+        {"-iq", "-og", "-u"},
+        {"-ibig5.dic", "-ob", "-u"},
+        {"-ibig5.dic", "-ow", "-u"},
     };
     fuzz::run_on(glyphora::lexitor::run_lexitor, modes[data[0] % modes.size()], {"HZINPUTDIR=" + dir}, data + 1,
                  size - 1);

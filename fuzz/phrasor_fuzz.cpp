@@ -9,7 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t dict_len = std::min<std::size_t>(size - 3, data[0] * 256u + data[1]);
     const std::string& dir = fuzz::scratch_dir();
     fuzz::write_whole(dir + "/wubi.dic", data + 3, dict_len);
-    fuzz::run_on(glyphora::phrasor::run_phrasor, {data[2] & 1 ? "-n" : "-c"},
-                 {"HZINPUTDIR=" + dir, "SOURCE_DATE_EPOCH=0"}, data + 3 + dict_len, size - 3 - dict_len);
+    std::vector<std::string> args = {data[2] & 1 ? "-n" : "-c"};
+    if (data[2] & 2) args.push_back("-u");  // UTF-8 text
+    fuzz::run_on(glyphora::phrasor::run_phrasor, args, {"HZINPUTDIR=" + dir, "SOURCE_DATE_EPOCH=0"},
+                 data + 3 + dict_len, size - 3 - dict_len);
     return 0;
 }

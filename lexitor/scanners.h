@@ -2,6 +2,7 @@
 // Cutting the next token out of an input line, by input mode.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <string_view>
 
@@ -106,7 +107,9 @@ inline bool next_hz_pair(ScanState& state, LineCursor& cur, std::string_view& to
 // is no UTF-8 is counted and passed over alone, as is a character outside
 // the set. reading is the set's unicode_reading table. The three-byte form,
 // every character of GB 2312 and Big5, is decoded on the spot; the others
-// by next_utf8. The plain loop reads UTF-8 through next_utf8_plain instead.
+// by next_utf8. Invariant: the spot decoding takes exactly the three-byte
+// characters next_utf8 takes, with the same code point (asserted in debug
+// builds). The plain loop reads UTF-8 through next_utf8_plain instead.
 inline bool next_utf8_char(ScanState& state, LineCursor& cur, const std::uint16_t* reading, std::string_view& token,
                            std::uint16_t& value) {
     char* p = cur.pos;
@@ -121,6 +124,8 @@ inline bool next_utf8_char(ScanState& state, LineCursor& cur, const std::uint16_
             cp = (b0 & 0x0Fu) << 12 | (byte_at(p + 1) & 0x3Fu) << 6 | (byte_at(p + 2) & 0x3Fu);
             n = 3;
             if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) n = 0;  // overlong, or a surrogate
+            assert(next_utf8(std::string_view(p, 3)).length == n &&
+                   (n == 0 || next_utf8(std::string_view(p, 3)).code_point == cp));
         } else {
             // A character cut by the end of a piece that the line goes on
             // after is read again from the next one.
