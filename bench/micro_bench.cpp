@@ -119,9 +119,8 @@ void BM_NextToken(benchmark::State& state) {
 }
 BENCHMARK(BM_NextToken)
     ->Args({int(Mode::dictionary), 0})
-    ->Args({int(Mode::gb), 0})
-    ->Args({int(Mode::gb), 1})
-    ->Args({int(Mode::big5), 0})
+    ->Args({int(Mode::text), 0})
+    ->Args({int(Mode::text), 1})
     ->Args({int(Mode::quwei), 0});
 
 // UTF-8 text: the text loop's scanner, which decodes three-byte characters

@@ -13,7 +13,7 @@ namespace glyphora {
 // Position of a character within the order of its encoding base.
 using CharIndex = std::int16_t;
 
-enum class EncodingBase : std::uint8_t { gb = 1, big5 = 2 };
+enum class EncodingBase : std::uint8_t { gb = 1, big5 = 2, gbk = 3, big5_hkscs = 4 };
 
 inline constexpr int gb_slot_count = 6768;      // 72 rows of 94 cells
 inline constexpr int big5_level1_count = 5401;  // also the first level-2 index

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The three character sets a dictionary can be written in, each as one
-// value with the same contract: its slots, the index of a byte pair and the
-// pair of an index, what the table compiler accepts and where it puts it.
-// A program picks its set once, from its mode or from a dictionary header
+// The character sets a dictionary can be written in, each as one value
+// with the same contract: its slots, the index of a byte pair and the pair
+// of an index, what the table compiler accepts and where it puts it. A
+// program picks its set once, from its mode or from a dictionary header
 // and an order for Big5 level 2, and asks the set from then on.
 //
 // GB 2312 is the GB order of char_codes.h (72 rows of 94 cells from
 // 0xB0A1). Big5 ETen and Big5 HK share level 1 and differ in level 2.
+// GBK and Big5-HKSCS are whole two-byte code spaces: every code of the
+// space is a slot, in code order.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,25 @@
 
 namespace glyphora {
 
-enum class CharSetId : std::uint8_t { gb2312, big5_eten, big5_hk };
+enum class CharSetId : std::uint8_t { gb2312, big5_eten, big5_hk, gbk, big5_hkscs };
+
+// How a set numbers its slots: the GB order, the Big5 order (its level 2
+// in the set's layout), or the order of a whole code space.
+enum class SlotOrder : std::uint8_t { gb2312, big5, code_space };
+
+// A two-byte code space: lead bytes first_lead..last_lead, each with the
+// trail bytes of two runs, in this order. The slot of a code is (lead -
+// first_lead) * trail_count + the trail's place among the trails.
+struct TrailRun {
+    std::uint8_t first;
+    std::uint8_t last;
+};
+struct CodeSpace {
+    std::uint8_t first_lead = 0;
+    std::uint8_t last_lead = 0;
+    TrailRun trails[2] = {};
+    int trail_count = 0;
+};
 
 // A run of characters that a dictionary keeps as one slot table, and that
 // key lookups answer one after the other: all of GB, or a level of Big5.
@@ -29,14 +49,17 @@ struct CharLevel {
 struct CharSet {
     CharSetId id;
     EncodingBase base;  // what a dictionary header records
-    Big5Layout layout;  // order of Big5 level 2; eten for GB
+    Big5Layout layout;  // order of Big5 level 2; eten for the others
     int slot_count;     // characters 0..slot_count-1
-    int level_count;    // 1 for GB, 2 for Big5
+    int level_count;    // 2 for Big5, 1 for the others
     CharLevel levels[2];
-    char letter;             // the table compiler's -m letter
+    char letter;             // the set's mode letter (-m of the table compiler)
     const char* name;        // the set's name in messages: "GB 2312", "Big5"
     const char* codes;       // what its two-byte codes are called: "GB", "Big5"
-    const char* order_name;  // the order of Big5 level 2, "ETen" or "HK"; "" for GB
+    const char* order_name;  // the order of Big5 level 2, "ETen" or "HK"; "" for the others
+    SlotOrder order;
+    CodeSpace space;      // of a code_space order
+    const char* locales;  // where its text is written, as locale names: "zh_CN"
 };
 
 inline constexpr CharSet gb2312_set{
@@ -50,6 +73,9 @@ inline constexpr CharSet gb2312_set{
     .name = "GB 2312",
     .codes = "GB",
     .order_name = "",
+    .order = SlotOrder::gb2312,
+    .space = {},
+    .locales = "zh_CN",
 };
 inline constexpr CharSet big5_eten_set{
     .id = CharSetId::big5_eten,
@@ -62,6 +88,9 @@ inline constexpr CharSet big5_eten_set{
     .name = "Big5",
     .codes = "Big5",
     .order_name = "ETen",
+    .order = SlotOrder::big5,
+    .space = {},
+    .locales = "zh_TW,zh_HK",
 };
 inline constexpr CharSet big5_hk_set{
     .id = CharSetId::big5_hk,
@@ -74,9 +103,46 @@ inline constexpr CharSet big5_hk_set{
     .name = "Big5",
     .codes = "Big5",
     .order_name = "HK",
+    .order = SlotOrder::big5,
+    .space = {},
+    .locales = "zh_TW,zh_HK",
+};
+inline constexpr CharSet gbk_set{
+    .id = CharSetId::gbk,
+    .base = EncodingBase::gbk,
+    .layout = Big5Layout::eten,
+    .slot_count = 126 * 190,
+    .level_count = 1,
+    .levels = {{0, 126 * 190}, {}},
+    .letter = 'k',
+    .name = "GBK",
+    .codes = "GBK",
+    .order_name = "",
+    .order = SlotOrder::code_space,
+    .space = {0x81, 0xFE, {{0x40, 0x7E}, {0x80, 0xFE}}, 190},
+    .locales = "zh_CN",
+};
+inline constexpr CharSet big5_hkscs_set{
+    .id = CharSetId::big5_hkscs,
+    .base = EncodingBase::big5_hkscs,
+    .layout = Big5Layout::eten,
+    .slot_count = 120 * 157,
+    .level_count = 1,
+    .levels = {{0, 120 * 157}, {}},
+    .letter = 's',
+    .name = "Big5-HKSCS",
+    .codes = "HKSCS",
+    .order_name = "",
+    .order = SlotOrder::code_space,
+    .space = {0x87, 0xFE, {{0x40, 0x7E}, {0xA1, 0xFE}}, 157},
+    .locales = "zh_HK",
 };
 
-inline constexpr const CharSet* all_char_sets[] = {&gb2312_set, &big5_eten_set, &big5_hk_set};
+inline constexpr const CharSet* all_char_sets[] = {&gb2312_set, &big5_eten_set, &big5_hk_set, &gbk_set,
+                                                   &big5_hkscs_set};
+
+// The most slots of any set: tables by index of every set fit in it.
+inline constexpr int most_slots = 126 * 190;
 
 constexpr const CharSet& char_set(CharSetId id) {
     for (const CharSet* set : all_char_sets)
@@ -84,8 +150,9 @@ constexpr const CharSet& char_set(CharSetId id) {
     return gb2312_set;
 }
 
-// The set a mode letter names, as in -mg, -mb, -mh: GB 2312, Big5 in the
-// ETen order, Big5 in the HK order; none for another letter.
+// The set a mode letter names, as in -mg, -mb, -mh, -mk, -ms: GB 2312,
+// Big5 in the ETen order, Big5 in the HK order, GBK, Big5-HKSCS; none for
+// another letter.
 std::optional<CharSetId> char_set_of_letter(char letter);
 
 // The set of a base (Big5 level 2 in the given order), none for a base byte
@@ -104,15 +171,49 @@ inline std::string set_description(const CharSet& set) {
                                      : std::string(set.name) + " (" + set.order_name + " order)";
 }
 
+// The slot of a code in a code space, -1 for a code outside it.
+constexpr int code_space_index(const CodeSpace& space, std::uint8_t lead, std::uint8_t trail) {
+    if (lead < space.first_lead || lead > space.last_lead) return -1;
+    const TrailRun& low = space.trails[0];
+    const TrailRun& high = space.trails[1];
+    int place;
+    if (trail >= low.first && trail <= low.last) {
+        place = trail - low.first;
+    } else if (trail >= high.first && trail <= high.last) {
+        place = low.last - low.first + 1 + trail - high.first;
+    } else {
+        return -1;
+    }
+    return (lead - space.first_lead) * space.trail_count + place;
+}
+
+constexpr BytePair code_space_bytes(const CodeSpace& space, int index) {
+    const int place = index % space.trail_count;
+    const int low_count = space.trails[0].last - space.trails[0].first + 1;
+    return {static_cast<std::uint8_t>(space.first_lead + index / space.trail_count),
+            static_cast<std::uint8_t>(place < low_count ? space.trails[0].first + place
+                                                        : space.trails[1].first + place - low_count)};
+}
+
 // The index the set's numbering gives a pair, for any two bytes: outside
 // 0..slot_count-1, or another character's, when the pair is no character.
 inline CharIndex index_of(const CharSet& set, std::uint8_t lead, std::uint8_t trail) {
-    return is_big5(set) ? big5_index(lead, trail, set.layout) : gb_index(lead, trail);
+    switch (set.order) {
+    case SlotOrder::big5: return big5_index(lead, trail, set.layout);
+    case SlotOrder::code_space: return static_cast<CharIndex>(code_space_index(set.space, lead, trail));
+    case SlotOrder::gb2312: break;
+    }
+    return gb_index(lead, trail);
 }
 
 // The pair of a character, index in 0..slot_count-1.
 inline BytePair bytes_of(const CharSet& set, CharIndex index) {
-    return is_big5(set) ? big5_bytes(index, set.layout) : gb_bytes(index);
+    switch (set.order) {
+    case SlotOrder::big5: return big5_bytes(index, set.layout);
+    case SlotOrder::code_space: return code_space_bytes(set.space, index);
+    case SlotOrder::gb2312: break;
+    }
+    return gb_bytes(index);
 }
 
 // True for an ETen Big5 code between level 1 and level 2 (0xC67F..0xC93F).
@@ -134,7 +235,7 @@ inline int character_of(const CharSet& set, std::uint8_t lead, std::uint8_t trai
 // of the set. GB: lead 0xB0 and above, trail 0xA1 and above. Big5: codes
 // 0xA440..0xF9FE, any trail; of the codes between ETen level 1 and level 2
 // only the HK set takes those with a real trail byte, which are its first
-// level-2 rows.
+// level-2 rows. A code space: its codes.
 bool table_accepts(const CharSet& set, std::uint8_t lead, std::uint8_t trail);
 
 // The slot the table compiler gives an accepted pair, or -1 when its index

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/unicode.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "common/unicode_tables.inc"
@@ -9,33 +12,82 @@ namespace glyphora {
 
 namespace {
 
-const std::uint32_t* table_of(const CharSet& set) { return is_big5(set) ? big5_unicode : gb2312_unicode; }
+const std::uint32_t* table_of(const CharSet& set) {
+    switch (set.id) {
+    case CharSetId::big5_eten:
+    case CharSetId::big5_hk: return big5_unicode;
+    case CharSetId::gbk: return gbk_unicode;
+    case CharSetId::big5_hkscs: return big5_hkscs_unicode;
+    case CharSetId::gb2312: break;
+    }
+    return gb2312_unicode;
+}
 
-template <std::size_t n>
-std::vector<std::uint16_t> reading_table(const CharSet& set, const std::uint32_t (&symbols)[n]) {
-    std::vector<std::uint16_t> reading(0x10000, unicode_outside);
-    for (const std::uint32_t cp : symbols)
-        if (cp < 0x10000) reading[cp] = unicode_symbol(set);
+// How code points read in one set: the Basic Multilingual Plane as a
+// table, the planes beyond (Big5-HKSCS has characters there) as a sorted
+// list.
+struct Reading {
+    std::vector<std::uint16_t> bmp;
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> beyond;
+};
+
+Reading make_reading(const CharSet& set, const std::uint32_t* symbols, std::size_t symbol_count) {
+    Reading r;
+    r.bmp.assign(0x10000, unicode_outside);
+    for (std::size_t i = 0; i < symbol_count; ++i)
+        if (symbols[i] < 0x10000) r.bmp[symbols[i]] = unicode_symbol(set);
     const std::uint32_t* table = table_of(set);
     for (int i = set.slot_count - 1; i >= 0; --i) {
-        if (table[i] != 0 && table[i] < 0x10000) reading[table[i]] = static_cast<std::uint16_t>(i);
+        const std::uint32_t cp = table[i];
+        if (cp == 0) continue;
+        if (cp < 0x10000) {
+            r.bmp[cp] = static_cast<std::uint16_t>(i);
+        } else {
+            r.beyond.emplace_back(cp, static_cast<std::uint16_t>(i));
+        }
     }
-    return reading;
+    // The lower index first where two share a code point: it wins.
+    std::stable_sort(r.beyond.begin(), r.beyond.end(), [](const auto& a, const auto& b) {
+        return a.first < b.first || (a.first == b.first && a.second < b.second);
+    });
+    return r;
+}
+
+// Each set's reading is made the first time the set is asked. The HK
+// order holds the same characters as the ETen order, slot by slot, so
+// both read code points alike.
+const Reading& reading_table(const CharSet& set) {
+    switch (set.id) {
+    case CharSetId::big5_eten:
+    case CharSetId::big5_hk: {
+        static const Reading big5 = make_reading(big5_eten_set, big5_symbols, std::size(big5_symbols));
+        return big5;
+    }
+    case CharSetId::gbk: {
+        static const Reading gbk = make_reading(gbk_set, nullptr, 0);
+        return gbk;
+    }
+    case CharSetId::big5_hkscs: {
+        static const Reading hkscs = make_reading(big5_hkscs_set, nullptr, 0);
+        return hkscs;
+    }
+    case CharSetId::gb2312: break;
+    }
+    static const Reading gb2312 = make_reading(gb2312_set, gb2312_symbols, std::size(gb2312_symbols));
+    return gb2312;
 }
 
 }  // namespace
 
 std::uint32_t unicode_of(const CharSet& set, CharIndex index) { return table_of(set)[index]; }
 
-// The HK order holds the same characters as the ETen order, slot by slot,
-// so both read code points alike.
-const std::uint16_t* unicode_reading(const CharSet& set) {
-    if (is_big5(set)) {
-        static const auto big5 = reading_table(big5_eten_set, big5_symbols);
-        return big5.data();
-    }
-    static const auto gb2312 = reading_table(gb2312_set, gb2312_symbols);
-    return gb2312.data();
+const std::uint16_t* unicode_reading(const CharSet& set) { return reading_table(set).bmp.data(); }
+
+std::uint16_t reading_beyond(const CharSet& set, std::uint32_t code_point) {
+    const auto& beyond = reading_table(set).beyond;
+    const auto it =
+        std::lower_bound(beyond.begin(), beyond.end(), std::pair<std::uint32_t, std::uint16_t>{code_point, 0});
+    return it != beyond.end() && it->first == code_point ? it->second : unicode_outside;
 }
 
 int index_of_unicode(const CharSet& set, std::uint32_t code_point) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The characters of each set in Unicode, for the tables of today's input
-// methods, which are UTF-8. The mappings are generated at build time from
-// the iconv program's GB2312 and BIG5 converters; the HK order of Big5
-// holds the same characters as the ETen order, slot by slot.
+// methods and for text, which are UTF-8. The mappings are generated at
+// build time from the iconv program's GB2312, BIG5, GBK and BIG5-HKSCS
+// converters; the HK order of Big5 holds the same characters as the ETen
+// order, slot by slot.
 #pragma once
 
 #include <cstdint>
@@ -20,20 +21,23 @@ std::uint32_t unicode_of(const CharSet& set, CharIndex index);
 // The character of a code point in the set, or -1 when the set has none.
 int index_of_unicode(const CharSet& set, std::uint32_t code_point);
 
-// How each code point of the Basic Multilingual Plane, where every code of
-// GB 2312 and Big5 lies, reads in a set: as the index of one of its
-// characters; as unicode_symbol(set), a code of the set that has no slot
-// (punctuation and other symbols), which text in the set passes over; or
-// as unicode_outside, a code point the set cannot encode. Where two codes
-// map to one code point, the character of the lower index wins. The table
-// has 0x10000 entries and is made the first time its set is asked.
+// How a code point reads in a set: as the index of one of its characters;
+// as unicode_symbol(set), a code of the set that has no slot (punctuation
+// and other symbols of GB 2312 and Big5), which text in the set passes
+// over; or as unicode_outside, a code point the set cannot encode. Where
+// two codes map to one code point, the character of the lower index wins.
+// unicode_reading is the table of the Basic Multilingual Plane, 0x10000
+// entries, made the first time its set is asked; reading_beyond answers
+// for the planes beyond it.
 inline constexpr std::uint16_t unicode_outside = 0xFFFF;
 inline std::uint16_t unicode_symbol(const CharSet& set) { return static_cast<std::uint16_t>(set.slot_count); }
 const std::uint16_t* unicode_reading(const CharSet& set);
 
-// The reading of any code point (unicode_outside beyond the table).
+std::uint16_t reading_beyond(const CharSet& set, std::uint32_t code_point);
+
+// The reading of any code point.
 inline std::uint16_t reading_of(const CharSet& set, std::uint32_t code_point) {
-    return code_point < 0x10000 ? unicode_reading(set)[code_point] : unicode_outside;
+    return code_point < 0x10000 ? unicode_reading(set)[code_point] : reading_beyond(set, code_point);
 }
 
 // Writes the UTF-8 form of a code point at dst (room for 4 bytes) and

@@ -108,8 +108,8 @@ template <Mode in_mode, TextScan text_scan, CharSetId set_id, bool uniform_entri
         if constexpr (text_scan == TextScan::utf8) {
             c = value < empty_entry ? value : -1;
         } else {
-            c = text_character < in_mode == Mode::quwei ? Mode::quwei : Mode::gb,
-            text_scan == TextScan::hz > (set, token);
+            constexpr Mode token_mode = in_mode == Mode::quwei ? Mode::quwei : Mode::text;
+            c = text_character<token_mode, text_scan == TextScan::hz>(set, token);
         }
         const bool named = c >= 0;
         if constexpr (in_mode == Mode::quwei) {
@@ -158,15 +158,16 @@ void text_in_place(LexitorContext& ctx, LineCursor& cursor) {
 
 template <Mode in_mode, TextScan text_scan>
 void text_in_place(LexitorContext& ctx, LineCursor& cursor) {
-    if constexpr (in_mode == Mode::big5) {
-        if (ctx.text_set->id == CharSetId::big5_hk) {
-            text_in_place<in_mode, text_scan, CharSetId::big5_hk>(ctx, cursor);
-        } else {
-            text_in_place<in_mode, text_scan, CharSetId::big5_eten>(ctx, cursor);
+    if constexpr (in_mode == Mode::text) {
+        switch (ctx.text_set->id) {
+        case CharSetId::big5_hk: return text_in_place<in_mode, text_scan, CharSetId::big5_hk>(ctx, cursor);
+        case CharSetId::big5_eten: return text_in_place<in_mode, text_scan, CharSetId::big5_eten>(ctx, cursor);
+        case CharSetId::gbk: return text_in_place<in_mode, text_scan, CharSetId::gbk>(ctx, cursor);
+        case CharSetId::big5_hkscs: return text_in_place<in_mode, text_scan, CharSetId::big5_hkscs>(ctx, cursor);
+        case CharSetId::gb2312: break;
         }
-    } else {
-        text_in_place<in_mode, text_scan, CharSetId::gb2312>(ctx, cursor);
     }
+    text_in_place<in_mode, text_scan, CharSetId::gb2312>(ctx, cursor);
 }
 
 template <Mode in_mode>
@@ -175,7 +176,7 @@ void text_in_place(LexitorContext& ctx, LineCursor& cursor) {
         text_in_place<in_mode, TextScan::pairs>(ctx, cursor);
     } else if (ctx.scan.utf8_set != nullptr) {
         text_in_place<in_mode, TextScan::utf8>(ctx, cursor);
-    } else if (in_mode == Mode::gb && ctx.scan.hz_text) {
+    } else if (ctx.scan.hz_text) {
         text_in_place<in_mode, TextScan::hz>(ctx, cursor);
     } else {
         text_in_place<in_mode, TextScan::pairs>(ctx, cursor);
@@ -234,7 +235,7 @@ void convert_stream(LexitorContext& ctx, TextReader& in) {
     // The fast loops take whole entries; the text loop also needs clean
     // lines, and text read in the input dictionary's own set, whose slots
     // are the entries'. The plain loop serves everything else.
-    const bool hz_in = in_mode == Mode::gb && ctx.scan.hz_text;
+    const bool hz_in = in_mode == Mode::text && ctx.scan.hz_text;
     const bool text_fast = ctx.line.clean && ctx.text_set->slot_count == ctx.input.set->slot_count &&
                            !(hz_in && ctx.line.stride == 8 && ctx.line.uniform_length == 0);
     if (ctx.loops == Loops::plain || !ctx.line.entries_whole || (in_mode != Mode::dictionary && !text_fast)) {
@@ -242,8 +243,7 @@ void convert_stream(LexitorContext& ctx, TextReader& in) {
     }
     switch (in_mode) {
     case Mode::dictionary: return convert_lines<Mode::dictionary>(ctx, in);
-    case Mode::gb: return convert_lines<Mode::gb>(ctx, in);
-    case Mode::big5: return convert_lines<Mode::big5>(ctx, in);
+    case Mode::text: return convert_lines<Mode::text>(ctx, in);
     case Mode::quwei:
     case Mode::wildkey:  // never an input mode
         break;

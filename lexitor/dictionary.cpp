@@ -8,8 +8,8 @@
 
 namespace glyphora::lexitor {
 
-const CharSet& mode_char_set(Mode mode, Big5Layout big5_layout) {
-    return char_set_of(mode == Mode::big5 ? EncodingBase::big5 : EncodingBase::gb, big5_layout);
+const CharSet& mode_char_set(Mode mode, CharSetId text, Big5Layout big5_layout) {
+    return mode == Mode::text ? char_set_of(char_set(text).base, big5_layout) : gb2312_set;
 }
 
 std::string load_dictionary(Dictionary& dict, const std::string& name, const char* const* envp,

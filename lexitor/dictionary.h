@@ -71,8 +71,9 @@ private:
 // that ends before its sizes are met (empty when it is whole).
 std::string load_dictionary(Dictionary& dict, const std::string& name, const char* const* envp, Big5Layout big5_layout);
 
-// The set a mode reads and writes text in: Big5 in the given order for b,
-// GB 2312 for every other mode. A side without a dictionary file has it.
-const CharSet& mode_char_set(Mode mode, Big5Layout big5_layout);
+// The set a mode reads and writes text in: the text mode's own (Big5 in the
+// given order), GB 2312 for every other mode. A side without a dictionary
+// file has it.
+const CharSet& mode_char_set(Mode mode, CharSetId text, Big5Layout big5_layout);
 
 }  // namespace glyphora::lexitor

@@ -11,7 +11,8 @@ namespace {
 
 void check_modes(const LexitorOptions& options) {
     if (!options.in_mode || !options.out_mode) fail(exit_failure, usage_text());
-    if (options.in_mode == options.out_mode && options.in_mode != Mode::dictionary) {
+    if (options.in_mode == options.out_mode && options.in_mode != Mode::dictionary &&
+        (options.in_mode != Mode::text || options.in_text == options.out_text)) {
         fail(exit_failure, "Please use different mode (g, q, b, file.dic)!\n");
     }
     if (options.out_mode == Mode::wildkey && options.in_mode != Mode::dictionary) {
@@ -19,10 +20,10 @@ void check_modes(const LexitorOptions& options) {
     }
 }
 
-void load_side(Dictionary& dict, Mode mode, const std::optional<std::string>& name, const LexitorOptions& options,
-               const char* const* envp, int err_fd) {
+void load_side(Dictionary& dict, Mode mode, CharSetId text, const std::optional<std::string>& name,
+               const LexitorOptions& options, const char* const* envp, int err_fd) {
     if (!name) {
-        dict.set = &mode_char_set(mode, options.big5_layout);
+        dict.set = &mode_char_set(mode, text, options.big5_layout);
         return;
     }
     const std::string warning = load_dictionary(dict, *name, envp, options.big5_layout);
@@ -38,7 +39,7 @@ std::string_view no_code(const void*, CharIndex) { return {}; }
 std::string_view quwei_code(const void*, CharIndex c) {
     static const std::vector<std::string> digits = [] {
         std::vector<std::string> all;
-        for (int i = 0; i < big5_slot_count; ++i) {
+        for (int i = 0; i < most_slots; ++i) {
             const QwDigits d = qw_digits(static_cast<CharIndex>(i % gb2312_set.slot_count));
             const int area = i / 94 + 16;
             all.push_back(area < 100 ? std::string(d.d, 4) : std::to_string(area) + std::string(d.d + 2, 2));
@@ -54,24 +55,26 @@ void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* 
     check_modes(options);
     const Mode in_mode = *options.in_mode;
     const Mode out_mode = *options.out_mode;
-    load_side(ctx.input, in_mode, options.in_name, options, envp, err_fd);
-    load_side(ctx.output, out_mode, options.out_name, options, envp, err_fd);
+    load_side(ctx.input, in_mode, options.in_text, options.in_name, options, envp, err_fd);
+    load_side(ctx.output, out_mode, options.out_text, options.out_name, options, envp, err_fd);
     if (in_mode == Mode::dictionary) ctx.input.build_key_index();
 
     // -u with HZ text: HZ is a 7-bit form of GB codes, no UTF-8.
     // (The output side has the input's base, or the run ends below.)
-    if (options.utf8_text && options.hz_text && !is_big5(*ctx.input.set)) fail(exit_failure, usage_text());
+    if (options.utf8_text && options.hz_text && ctx.input.set->id == CharSetId::gb2312)
+        fail(exit_failure, usage_text());
     ctx.text_form = options.utf8_text ? TextForm::utf8 : options.hz_text ? TextForm::hz : TextForm::codes;
 
-    ctx.scan.hz_text = options.hz_text;
+    ctx.text_set = &mode_char_set(in_mode, options.in_text, options.big5_layout);
+    // HZ is a form of GB 2312 text alone.
+    ctx.scan.hz_text = options.hz_text && ctx.text_set->id == CharSetId::gb2312;
     // The plain loops hold every key whole, as the reference the decoding of
     // long keys as they come is held to.
     ctx.scan.long_key = ctx.loops == Loops::plain ? nullptr : &ctx.long_key;
     ctx.scan.wildkey = static_cast<char>(ctx.input.wildkey());
-    ctx.text_set = &mode_char_set(in_mode, options.big5_layout);
     if (options.utf8_text) ctx.scan.utf8_set = ctx.text_set;
     // GB (not HZ) or Big5 text given in UTF-8 by mistake.
-    ctx.sniffing = !options.utf8_text && text_mode(in_mode) && !(in_mode == Mode::gb && options.hz_text);
+    ctx.sniffing = !options.utf8_text && text_mode(in_mode) && !ctx.scan.hz_text;
     TextReader in = make_reader(in_fd);
     if (out_mode == Mode::wildkey) {
         ctx.wildkey_view = true;

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "common/char_codes.h"
+#include "common/char_sets.h"
 
 namespace glyphora::lexitor {
 
 // Representation of one side of a conversion.
 enum class Mode {
     dictionary,  // keys of a dictionary file
-    gb,          // GB codes; HZ text with -h
-    big5,
-    wildkey,  // output only: keys with wildcard and preview lookups
+    text,        // the codes of a set (its letter): GB 2312 (HZ with -h), Big5, GBK, Big5-HKSCS
+    wildkey,     // output only: keys with wildcard and preview lookups
     quwei,
 };
 
@@ -24,6 +24,9 @@ struct LexitorOptions {
     std::optional<Mode> out_mode;
     std::optional<std::string> in_name;
     std::optional<std::string> out_name;
+    // The set of each text side, by its letter; Big5 in the HK order with -h.
+    CharSetId in_text = CharSetId::gb2312;
+    CharSetId out_text = CharSetId::gb2312;
     // -h has two meanings, one for each base.
     bool hz_text = false;                       // GB text is HZ text
     Big5Layout big5_layout = Big5Layout::eten;  // HK order for Big5 level 2
@@ -33,8 +36,8 @@ struct LexitorOptions {
 };
 
 // False when the usage is due: no argument, or one that is not an option.
-// A remainder of one letter after -i or -o is a mode letter; a longer one
-// is a file name. A name stays set when a later letter replaces mode 0.
+// A remainder of one letter after -i or -o is a mode letter (a set's
+// letter but h, q, or w); a longer one is a file name. A name stays set when a later letter replaces mode 0.
 bool parse_options(const std::vector<std::string>& args, LexitorOptions& options);
 
 const std::string& usage_text();

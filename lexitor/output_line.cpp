@@ -27,7 +27,7 @@ std::size_t form_entry(char* dst, const CharSet& set, TextForm form, CharIndex c
     if (form == TextForm::utf8) {
         const std::uint32_t cp = unicode_of(set, c);
         n = put_utf8(dst, cp != 0 ? cp : 0xFFFD);
-    } else if (form == TextForm::hz && !is_big5(set)) {
+    } else if (form == TextForm::hz && set.id == CharSetId::gb2312) {
         const char frame[6] = {'~', '{', static_cast<char>(pair.lead & 0x7F), static_cast<char>(pair.trail & 0x7F),
                                '~', '}'};
         std::memcpy(dst, frame, 6);

@@ -89,7 +89,7 @@ void write_line(OutputLine& line);
 // them here.
 std::size_t form_entry(char* dst, const CharSet& set, TextForm form, CharIndex c, std::string_view code);
 
-inline bool text_mode(Mode mode) { return mode == Mode::gb || mode == Mode::big5; }  // GB or Big5 text
+inline bool text_mode(Mode mode) { return mode == Mode::text; }
 
 // Copies a run of bytes; short runs, which most entries are, with two
 // overlapping fixed-size moves instead of a call or a byte loop.

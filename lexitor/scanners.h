@@ -29,7 +29,7 @@ struct LongKey {
 };
 
 struct ScanState {
-    bool hz_text = false;    // GB input is HZ text
+    bool hz_text = false;    // GB 2312 text is HZ text
     bool hz_inside = false;  // inside a "~{" section of the current line
     long line_number = -1;   // quoted by a bad key escape
     // Keys longer than long_key_hold are decoded as they come in *long_key;
@@ -140,7 +140,7 @@ inline bool next_utf8_char(ScanState& state, LineCursor& cur, const std::uint16_
             ++p;
             continue;
         }
-        const std::uint16_t r = cp < 0x10000 ? reading[cp] : unicode_outside;
+        const std::uint16_t r = cp < 0x10000 ? reading[cp] : reading_beyond(*state.utf8_set, cp);
         if (r == unicode_outside) {
             count_outside(state);
             p += n;
@@ -173,10 +173,9 @@ inline bool next_quwei(LineCursor& cur, std::string_view& token) {
 inline bool next_token(ScanState& state, LineCursor& cursor, Mode mode, std::string_view& token) {
     switch (mode) {
     case Mode::dictionary: return next_key(state, cursor, token);
-    case Mode::gb:
-    case Mode::big5:
+    case Mode::text:
         if (state.utf8_set != nullptr) return next_utf8_plain(state, cursor, token);
-        if (mode == Mode::gb && state.hz_text) return next_hz_pair(state, cursor, token);
+        if (state.hz_text) return next_hz_pair(state, cursor, token);
         return next_pair(cursor, token);
     case Mode::quwei: return next_quwei(cursor, token);
     case Mode::wildkey: break;
@@ -207,8 +206,8 @@ inline int text_character(const CharSet& set, std::string_view token) {
 inline int token_character(const CharSet& set, Mode in_mode, bool hz_text, bool text_utf8, std::string_view token) {
     if (text_utf8) return index_of_unicode(set, next_utf8(token).code_point);
     if (in_mode == Mode::quwei) return text_character<Mode::quwei, false>(set, token);
-    if (in_mode == Mode::gb && hz_text) return text_character<Mode::gb, true>(set, token);
-    return text_character<Mode::gb, false>(set, token);
+    if (in_mode == Mode::text && hz_text) return text_character<Mode::text, true>(set, token);
+    return text_character<Mode::text, false>(set, token);
 }
 
 }  // namespace glyphora::lexitor

@@ -47,7 +47,7 @@ Run scan_run(const std::uint16_t* reading, const char* p, const char* end, bool 
             run.stop_length = 1;
             break;
         }
-        const std::uint16_t r = c.code_point < 0x10000 ? reading[c.code_point] : unicode_outside;
+        const std::uint16_t r = c.code_point < 0x10000 ? reading[c.code_point] : unicode_outside;  // GB 2312 is all BMP
         if (r >= gb2312_set.slot_count) {
             run.stop = r == unicode_outside ? Stop::outside : Stop::symbol;
             run.stop_length = c.length;

@@ -48,9 +48,10 @@ bool parse_options(const std::vector<std::string>& args, TabimportOptions& optio
 const std::string& usage_text() {
     static const std::string text =
         "\t<<Turn a UTF-8 Table of another Input Method into an Input Table>>\n"
-        "Usage:\ttabimport -f format -m[g,b,h] [-p rule] [-x regex]... [table] > table\n"
+        "Usage:\ttabimport -f format -m[g,b,h,k,s] [-p rule] [-x regex]... [table] > table\n"
         "      \t-f fcitx, ibus (a source or a database), rime or utf8;\n"
-        "      \t-m[g,b,h]  g for GB;\tb for ETen Big5;\th for HongKong Big5.\n"
+        "      \t-m[g,b,h,k,s]  g for GB;\tb for ETen Big5;\th for HongKong Big5;\n"
+        "      \t           k for GBK;\ts for Big5-HKSCS.\n"
         "      \t-p the key a slot takes: longest (default), weight, first or last;\n"
         "      \t-x keys that no slot takes (a regular expression, as Rime's).\n"
         "      \tWithout a table file, reads standard input.\n"

@@ -57,6 +57,7 @@ const std::string& usage_text() {
         "      \t-w for wildkey symbol (defaults is ?);\n"
         "      \t-m[g,b,h]  g for GB;\tb for ETen Big5;\n"
         "      \t           h for HongKong Big5 (defaults GB).\n"
+        "      \t-mk for GBK;\t-ms for Big5-HKSCS.\n"
         "VERSION " GLYPHORA_VERSION "\tGlyphora developers\n";
     return text;
 }

@@ -162,7 +162,7 @@ bool write_ibus(const CharSet& set, const Collected& c, const std::string& name,
     head += setting(ibus_table::name, name);
     head += setting(valid_input_chars, keys);
     head += setting(max_key_length, std::to_string(longest));
-    head += setting(languages, is_big5(set) ? "zh_TW,zh_HK" : "zh_CN");
+    head += setting(languages, set.locales);
     if (ibus_wildcard(wildkey, keys)) head += setting(single_wildcard_char, std::string(1, static_cast<char>(wildkey)));
     head += std::string(end_definition) + "\n" + std::string(begin_table) + "\n";
     write_lf_text(out, head);

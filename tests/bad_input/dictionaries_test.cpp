@@ -121,7 +121,7 @@ TEST(BadDictionaries, HeaderFields) {
     long_preview[4] = '\xFF';
     const std::vector<DictionaryCase> cases = {
         {"base 0", with(dictionary(1), 0, 0), "", "Known only GB and BIG5 mode\r\n", 1},
-        {"base 3", with(dictionary(1), 0, 3), "", "Known only GB and BIG5 mode\r\n", 1},
+        {"base 5", with(dictionary(1), 0, 5), "", "Known only GB and BIG5 mode\r\n", 1},
         {"base 255", with(dictionary(1), 0, '\xFF'), "", "Known only GB and BIG5 mode\r\n", 1},
         {"width 0", with(dictionary(1), 1, 0), "", "Unable to alloc memory for dictionary.\r\n", 3},
         {"preview_len 65535 in a short file", long_preview,

@@ -73,7 +73,7 @@ TEST(DictionaryFile, ReadsSlotsAndPreview) {
                   cut == file.size() ? "pqrstXY" : std::string(7, '\0'));
     }
     // An unknown base reads no further than the header.
-    const int fd = memory_file(std::string("\x03\x04", 2) + std::string(100, 'a'));
+    const int fd = memory_file(std::string("\x05\x04", 2) + std::string(100, 'a'));
     TextReader in = make_reader(fd);
     const DictionaryImage unknown = read_dictionary(in, Big5Layout::eten);
     ::close(fd);

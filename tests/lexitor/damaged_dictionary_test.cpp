@@ -18,7 +18,7 @@ TEST(DamagedDictionary, RefusedOrWarned) {
         int code;
     } cases[] = {
         {"empty file", "", "Known only GB and BIG5 mode\r\n", 1},
-        {"base 3", DictionaryBytes(3, 4, '?', 6768).bytes, "Known only GB and BIG5 mode\r\n", 1},
+        {"base 5", DictionaryBytes(5, 4, '?', 6768).bytes, "Known only GB and BIG5 mode\r\n", 1},
         {"base 0", DictionaryBytes(0, 4, '?', 6768).bytes, "Known only GB and BIG5 mode\r\n", 1},
         {"a 0x1A in the header ends the file there", std::string("\x01\x04\x1A", 3) + whole.substr(3),
          "Warning: dictionary d.dic is shorter than its header says; the missing bytes read as zero\r\n", 0},

@@ -12,7 +12,8 @@ using glyphora::lexitor::usage_text;
 TEST(LexitorOptions, ParsesNamesAndLetters) {
     glyphora::lexitor::LexitorOptions o;
     ASSERT_TRUE(parse_options({"-iab", "-ig", "-ow", "-hxyz"}, o));
-    EXPECT_EQ(o.in_mode, glyphora::lexitor::Mode::gb);
+    EXPECT_EQ(o.in_mode, glyphora::lexitor::Mode::text);
+    EXPECT_EQ(o.in_text, glyphora::CharSetId::gb2312);
     EXPECT_EQ(o.in_name, "ab");  // a name stays set when a letter replaces the dictionary mode
     EXPECT_EQ(o.out_mode, glyphora::lexitor::Mode::wildkey);
     EXPECT_TRUE(o.hz_text);  // -h means both HZ text and the HK layout

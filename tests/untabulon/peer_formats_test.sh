@@ -28,11 +28,13 @@ fail() { echo "FAIL: $*"; status=1; }
 expected_pairs() {  # expected_pairs DICT CHARSET
   "$untabulon" "$1" 2>/dev/null | tr -d '\r' | sed '1,/^BEGIN\(PREVIEW\|DICTIONARY\)$/d' | grep -a -v '^BEGINDICTIONARY$' |
     iconv -c -f "$2" -t UTF-8 |
-    python3 -c 'import sys
+    python3 -c 'import re, sys
+def unescaped(key):  # the escapes of the table format: \0dd and \1dd in octal, \c for c
+    return re.sub(r"\\([01][0-7][0-7]|[^0-9])", lambda m: chr(int(m.group(1), 8)) if len(m.group(1)) == 3 else m.group(1), key)
 for line in sys.stdin.buffer.read().decode().splitlines():
     key, chars = line.split(" ", 1)
     for c in chars:
-        print(key + "\t" + c)' | LC_ALL=C sort -u
+        print(unescaped(key) + "\t" + c)' | LC_ALL=C sort -u
 }
 
 # Dictionaries from the real tables, each compiled with the command its
@@ -41,14 +43,15 @@ samples="wubi:GB2312::$build/dictionaries/wubi.dic pinyin:GB2312::$build/diction
   cangjie:BIG5::$build/dictionaries/cangjie.dic cangjie-hk:BIG5:-h:$build/dictionaries/cangjie-hk.dic"
 for real in "wbx fcitx -mg wbx-fcitx.txt" "cj fcitx -mg cj-fcitx.txt" "zrm fcitx -mg zrm-fcitx.txt" \
             "erbi fcitx -mg erbi-fcitx.txt" "wubi86 rime -mg wubi86.dict.yaml" "cangjie5 rime -mb cangjie5.dict.yaml" \
-            "cangjie5-db ibus -mb cangjie5-sample.db"; do
+            "cangjie5-db ibus -mb cangjie5-sample.db" "wbx-gbk fcitx -mk wbx-fcitx.txt" \
+            "cangjie5-hkscs rime -ms cangjie5.dict.yaml" "cantonese-hkscs ibus -ms cantonese-sample.db"; do
   read -r name format mode file <<< "$real"
   "$build/tabimport/tabimport" -f "$format" $mode "$src/data/peers/$file" > "$work/$name.tab" 2>/dev/null ||
     fail "$name: tabimport failed"
   args=$(sed -n 's/^# Compile it with: tabulon \(.*\) < table > dictionary\r\{0,1\}$/\1/p' "$work/$name.tab")
   eval "set -- $args"
   "$build/tabulon/tabulon" "$@" < "$work/$name.tab" > "$work/$name.dic" 2>/dev/null || fail "$name: tabulon failed"
-  charset=GB2312; [ "$mode" = -mb ] && charset=BIG5
+  case $mode in -mb) charset=BIG5 ;; -mk) charset=GBK ;; -ms) charset=BIG5-HKSCS ;; *) charset=GB2312 ;; esac
   samples="$samples $name:$charset::$work/$name.dic"
 done
 

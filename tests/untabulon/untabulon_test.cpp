@@ -286,7 +286,7 @@ TEST(Untabulon, FailuresAndWarnings) {
         {"two files", {"a.dic", "b.dic"}, "", usage, 1},
         {"missing file", {"missing.dic"}, "", "Unable to open file: missing.dic\r\n", 1},
         {"empty input", {}, "", "Standard input is empty: it holds no dictionary\r\n", 1},
-        {"base 3", {}, "\x03\x04?" + std::string(13, '\0'), "Known only GB and BIG5 mode\r\n", 1},
+        {"base 5", {}, "\x05\x04?" + std::string(13, '\0'), "Known only GB and BIG5 mode\r\n", 1},
         {"width 0",
          {},
          std::string("\x01\x00?", 3) + std::string(13, '\0'),
