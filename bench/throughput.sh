@@ -91,7 +91,8 @@ awk -v bytes=$((mib * 1048576 / 4)) 'BEGIN { srand(9); while (n < bytes) { line 
   print line; n += 61 } }' > "$work/big5"
 "$bin/tabulon/tabulon" -mb -k5 < "$top/data/cangjie-big5.tab" > "$work/cangjie.dic" 2> /dev/null
 # The GB corpus in UTF-8, cut to the same size at a line end.
-iconv -f GB2312 -t UTF-8 "$work/corpus" | head -c $((mib * 1048576)) > "$work/utf8.cut"
+iconv -f GB2312 -t UTF-8 "$work/corpus" > "$work/utf8.all"
+head -c $((mib * 1048576)) "$work/utf8.all" > "$work/utf8.cut"
 head -n "$(($(wc -l < "$work/utf8.cut") - 1))" "$work/utf8.cut" > "$work/utf8"
 
 # A table of 20,000 lines: a key and a few characters each.
