@@ -76,6 +76,42 @@ std::vector<glyphora::BytePair> other_codes(int first_lead, const std::vector<in
     return codes;
 }
 
+// Where two slots of a set map to one code point, the one iconv writes for
+// it is the code that text in the set holds: the pairs of such a code
+// point and that slot's index.
+std::vector<std::uint32_t> preferred(const std::string& iconv, const char* charset, const glyphora::CharSet& set,
+                                     const std::vector<std::uint32_t>& points, const std::string& scratch) {
+    std::vector<int> seen(0x110000, 0);
+    for (const std::uint32_t cp : points)
+        if (cp != 0) ++seen[cp];
+    std::vector<std::uint32_t> shared;
+    for (std::uint32_t cp = 0; cp < seen.size(); ++cp)
+        if (seen[cp] > 1) shared.push_back(cp);
+    std::vector<std::uint32_t> pairs;
+    if (shared.empty()) return pairs;
+    // One run of iconv a code point: they are few (8 in Big5-HKSCS).
+    for (const std::uint32_t cp : shared) {
+        const char b[4] = {char(cp >> 24), char(cp >> 16), char(cp >> 8), char(cp)};
+        {
+            std::ofstream in(scratch + ".in", std::ios::binary);
+            in.write(b, 4);
+        }
+        const std::string cmd =
+            "'" + iconv + "' -f UTF-32BE -t " + charset + " < '" + scratch + ".in' > '" + scratch + ".out' 2>/dev/null";
+        if (std::system(cmd.c_str()) != 0) continue;
+        std::ifstream out(scratch + ".out", std::ios::binary);
+        std::stringstream bytes;
+        bytes << out.rdbuf();
+        const std::string code = bytes.str();
+        if (code.size() != 2) continue;
+        const int index = glyphora::index_of(set, std::uint8_t(code[0]), std::uint8_t(code[1]));
+        if (index < 0 || index >= set.slot_count || points[std::size_t(index)] != cp) continue;
+        pairs.push_back(cp);
+        pairs.push_back(std::uint32_t(index));
+    }
+    return pairs;
+}
+
 // Only the code points: a symbol is known by being in the set, not by its
 // code.
 std::vector<std::uint32_t> present(const std::vector<std::uint32_t>& points) {
@@ -131,6 +167,15 @@ int main(int argc, char** argv) {
     write_array(out, "big5_unicode", big5_points);
     write_array(out, "gbk_unicode", gbk_points);
     write_array(out, "big5_hkscs_unicode", hkscs_points);
+    // Each set's array is one element longer than its pairs, so that none is
+    // empty.
+    std::vector<std::uint32_t> gbk_preferred = preferred(iconv, "GBK", glyphora::gbk_set, gbk_points, output);
+    std::vector<std::uint32_t> hkscs_preferred =
+        preferred(iconv, "BIG5-HKSCS", glyphora::big5_hkscs_set, hkscs_points, output);
+    gbk_preferred.push_back(0);
+    hkscs_preferred.push_back(0);
+    write_array(out, "gbk_preferred", gbk_preferred);
+    write_array(out, "big5_hkscs_preferred", hkscs_preferred);
     write_array(out, "gb2312_symbols", gb_symbols);
     write_array(out, "big5_symbols", big5_symbols);
     return out ? 0 : 1;

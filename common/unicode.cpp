@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -31,25 +32,29 @@ struct Reading {
     std::vector<std::pair<std::uint32_t, std::uint16_t>> beyond;
 };
 
-Reading make_reading(const CharSet& set, const std::uint32_t* symbols, std::size_t symbol_count) {
+// preferred: pairs of a code point that several slots map to and the slot
+// whose code iconv writes for it, which then reads it; a 0 ends them.
+// Elsewhere the lower index wins where slots share a code point.
+Reading make_reading(const CharSet& set, const std::uint32_t* symbols, std::size_t symbol_count,
+                     const std::uint32_t* preferred = nullptr) {
     Reading r;
     r.bmp.assign(0x10000, unicode_outside);
     for (std::size_t i = 0; i < symbol_count; ++i)
         if (symbols[i] < 0x10000) r.bmp[symbols[i]] = unicode_symbol(set);
-    const std::uint32_t* table = table_of(set);
-    for (int i = set.slot_count - 1; i >= 0; --i) {
-        const std::uint32_t cp = table[i];
-        if (cp == 0) continue;
+    std::map<std::uint32_t, std::uint16_t> beyond;
+    const auto read_as = [&](std::uint32_t cp, std::uint16_t index) {
         if (cp < 0x10000) {
-            r.bmp[cp] = static_cast<std::uint16_t>(i);
+            r.bmp[cp] = index;
         } else {
-            r.beyond.emplace_back(cp, static_cast<std::uint16_t>(i));
+            beyond[cp] = index;
         }
-    }
-    // The lower index first where two share a code point: it wins.
-    std::stable_sort(r.beyond.begin(), r.beyond.end(), [](const auto& a, const auto& b) {
-        return a.first < b.first || (a.first == b.first && a.second < b.second);
-    });
+    };
+    const std::uint32_t* table = table_of(set);
+    for (int i = set.slot_count - 1; i >= 0; --i)
+        if (table[i] != 0) read_as(table[i], static_cast<std::uint16_t>(i));
+    for (const std::uint32_t* p = preferred; p != nullptr && *p != 0; p += 2)
+        read_as(p[0], static_cast<std::uint16_t>(p[1]));
+    r.beyond.assign(beyond.begin(), beyond.end());
     return r;
 }
 
@@ -64,11 +69,11 @@ const Reading& reading_table(const CharSet& set) {
         return big5;
     }
     case CharSetId::gbk: {
-        static const Reading gbk = make_reading(gbk_set, nullptr, 0);
+        static const Reading gbk = make_reading(gbk_set, nullptr, 0, gbk_preferred);
         return gbk;
     }
     case CharSetId::big5_hkscs: {
-        static const Reading hkscs = make_reading(big5_hkscs_set, nullptr, 0);
+        static const Reading hkscs = make_reading(big5_hkscs_set, nullptr, 0, big5_hkscs_preferred);
         return hkscs;
     }
     case CharSetId::gb2312: break;

@@ -34,6 +34,10 @@ TEST(PieceBoundaries, EveryCutGivesTheSameOutput) {
     for (int i = 0; i < 6; ++i) table += std::string(keys[i]) + " " + gb(i) + "\n";
     write_file(dir + "/k.dic", run_in_process(glyphora::tabulon::run_tabulon, {"-mg", "-k6"}, table).out);
     write_file(dir + "/wubi.dic", run_in_process(glyphora::tabulon::run_tabulon, {"-mg"}, table).out);
+    // GBK: the first codes of a row, one with a trail in the ASCII range.
+    write_file(dir + "/gbk.dic", run_in_process(glyphora::tabulon::run_tabulon, {"-mk"},
+                                                "BEGINDICTIONARY\na \x81\x40\nb \x81\x80\nc \xFE\xFE\n")
+                                     .out);
     const Env env{"HZINPUTDIR=" + dir, "SOURCE_DATE_EPOCH=0"};
     const std::string chars = gb(0) + gb(1) + gb(2) + gb(3) + gb(4) + gb(5);
     const BoundaryCase cases[] = {
@@ -51,6 +55,20 @@ TEST(PieceBoundaries, EveryCutGivesTheSameOutput) {
          ' ',
          "~{0!0\"~}x~{0#~}~",
          "\n~{0$"},
+        {"lexitor GBK text",
+         glyphora::lexitor::run_lexitor,
+         {"-ik", "-ogbk.dic"},
+         "",
+         ' ',
+         "a\x81\x40\x81\x7F\x81\x80\x80\x40\xFE\xFE\x81\xFF\x81\x40",
+         "\x81\n\x81"},
+        {"lexitor UTF-8 text",
+         glyphora::lexitor::run_lexitor,
+         {"-ig", "-oq", "-u"},
+         "",
+         ' ',
+         "\xE4\xB8\xAD\xE6\x96\x87\xF0\x9F\x98\x80\xE4\xB8x\xE5\x9B\xBD\xEF\xBC\x8C",
+         "\xE4\n\xE5\x9B"},
         {"lexitor QuWei", glyphora::lexitor::run_lexitor, {"-iq", "-og"}, "", ' ', "1601 16021603 160", "4\n"},
         {"lexitor keys",
          glyphora::lexitor::run_lexitor,
@@ -83,6 +101,14 @@ TEST(PieceBoundaries, EveryCutGivesTheSameOutput) {
          '\t',
          "# " + chars,
          "\nab " + gb(1) + "\n"},
+        {"phrasor UTF-8 phrases",
+         glyphora::phrasor::run_phrasor,
+         {"-c", "-u"},
+         "",
+         ' ',
+         "\xE4\xB8\xAD\xE5\x9B\xBD\xE4\xBA\xBA\xEF\xBC\x8C\xE4\xB8\xAD\xE6\x96\x87\xF0\x9F\x98\x80"
+         "\xE4\xB8\xAD\xE5\x9B\xBD",
+         "\n"},
         {"phrasor phrases",
          glyphora::phrasor::run_phrasor,
          {"-c"},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include <cstdlib>
@@ -22,20 +23,28 @@ TEST(Unicode, EverySlotAgainstIconv) {
     const struct {
         const CharSet* set;
         const char* charset;
-        std::vector<std::string> unmapped;
+        std::vector<std::string> unmapped;  // all of them, or some and their count
+        std::size_t unmapped_count;
         std::vector<std::string> elsewhere;  // iconv writes their code points as symbols outside the set
     } sets[] = {
         // The five codes at the end of row 55 of GB 2312 name no character.
-        {&gb2312_set, "GB2312", {"D7FA", "D7FB", "D7FC", "D7FD", "D7FE"}, {}},
+        {&gb2312_set, "GB2312", {"D7FA", "D7FB", "D7FC", "D7FD", "D7FE"}, 5, {}},
         // glibc's BIG5 has every level-1 and level-2 code, the ETen
         // extensions 0xF9D6..0xF9FE included; eight of those box-drawing
         // characters it writes back as the symbols 0xA27E..0xA2A7.
-        {&big5_eten_set, "BIG5", {}, {"F9E9", "F9EA", "F9EB", "F9F9", "F9FA", "F9FB", "F9FC", "F9FD"}},
+        {&big5_eten_set, "BIG5", {}, 0, {"F9E9", "F9EA", "F9EB", "F9F9", "F9FA", "F9FB", "F9FC", "F9FD"}},
+        // GBK: 21,791 characters in 23,940 codes, the user-defined areas
+        // (private use) and the unassigned codes without one.
+        {&gbk_set, "GBK", {"A140", "A1A0", "AAA1", "FEFE"}, 23940 - 21791, {}},
+        // Big5-HKSCS: the four codes of a letter and a combining mark (two
+        // code points) have none, as the unassigned ones.
+        {&big5_hkscs_set, "BIG5-HKSCS", {"8862", "8864", "88A3", "88A5"}, 18840 - 18459, {}},
     };
     for (const auto& s : sets) {
         std::string utf8;
         std::string expected;
         std::vector<std::string> unmapped;
+        int shared = 0;
         for (int i = 0; i < s.set->slot_count; ++i) {
             const BytePair b = bytes_of(*s.set, CharIndex(i));
             const std::uint32_t cp = unicode_of(*s.set, CharIndex(i));
@@ -47,10 +56,24 @@ TEST(Unicode, EverySlotAgainstIconv) {
             }
             append_utf8(utf8, cp);
             utf8 += '\n';
-            expected += {char(b.lead), char(b.trail), '\n'};
-            EXPECT_EQ(index_of_unicode(*s.set, cp), i) << s.charset << " " << i;
+            // Where slots share a code point (eight of Big5-HKSCS), it reads
+            // as the one whose code iconv writes for it.
+            const int reads_as = index_of_unicode(*s.set, cp);
+            ASSERT_GE(reads_as, 0) << s.charset << " " << i;
+            EXPECT_EQ(unicode_of(*s.set, CharIndex(reads_as)), cp);
+            shared += reads_as != i;
+            const BytePair r = bytes_of(*s.set, CharIndex(reads_as));
+            expected += {char(r.lead), char(r.trail), '\n'};
         }
-        EXPECT_EQ(unmapped, s.unmapped) << s.charset;
+        EXPECT_EQ(unmapped.size(), s.unmapped_count) << s.charset;
+        EXPECT_EQ(shared, s.set == &big5_hkscs_set ? 8 : 0) << s.charset;
+        if (unmapped.size() == s.unmapped.size()) {
+            EXPECT_EQ(unmapped, s.unmapped) << s.charset;
+        } else {
+            for (const std::string& code : s.unmapped)
+                EXPECT_NE(std::find(unmapped.begin(), unmapped.end(), code), unmapped.end())
+                    << s.charset << " " << code;
+        }
         write_file(dir + "/in", utf8);
         const std::string cmd = std::string("iconv -f UTF-8 -t ") + s.charset + " < " + dir + "/in > " + dir + "/out";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -83,10 +106,19 @@ TEST(Unicode, EverySlotAgainstIconv) {
 // aside: no set reads them as its own).
 TEST(Unicode, ReadingAgainstIconv) {
     const std::string dir = temp_dir();
-    for (const auto& [set, charset] : {std::pair{&gb2312_set, "GB2312"}, std::pair{&big5_eten_set, "BIG5"}}) {
+    const struct {
+        const CharSet* set;
+        const char* charset;
+        std::uint32_t end;  // the code points tried, to the end of plane 2 for Big5-HKSCS
+        int symbols;
+    } sets[] = {{&gb2312_set, "GB2312", 0x10000, 300},
+                {&big5_eten_set, "BIG5", 0x10000, 300},
+                {&gbk_set, "GBK", 0x10000, 0},
+                {&big5_hkscs_set, "BIG5-HKSCS", 0x30000, 0}};
+    for (const auto& [set, charset, end, least_symbols] : sets) {
         std::string utf8;
         std::vector<std::uint32_t> points;
-        for (std::uint32_t cp = 0xA0; cp < 0x10000; ++cp) {
+        for (std::uint32_t cp = 0xA0; cp < end; ++cp) {
             if ((cp >= 0xD800 && cp <= 0xDFFF) || (cp >= 0xE000 && cp <= 0xF8FF)) continue;
             append_utf8(utf8, cp);
             utf8 += '\n';
@@ -101,14 +133,19 @@ TEST(Unicode, ReadingAgainstIconv) {
         for (const std::uint32_t cp : points) {
             const std::size_t nl = back.find('\n', at);
             ASSERT_NE(nl, std::string::npos);
-            const bool converts = nl > at;
+            // A code of two bytes: glibc's GBK writes U+20AC as the one byte
+            // 0x80 of code page 936, which is no code of the two-byte space.
+            const bool converts = nl - at == 2;
             at = nl + 1;
             const std::uint16_t reading = reading_of(*set, cp);
             if (converts != (reading != unicode_outside)) ++mismatches;
             symbols += reading == unicode_symbol(*set);
         }
         EXPECT_EQ(mismatches, 0) << charset;
-        EXPECT_GT(symbols, 300) << charset;  // punctuation and the like
+        EXPECT_GE(symbols, least_symbols) << charset;  // punctuation and the like
+        if (least_symbols == 0) {
+            EXPECT_EQ(symbols, 0) << charset;  // every code of a code space is a slot
+        }
     }
     EXPECT_EQ(reading_of(gb2312_set, 0xFF0C), unicode_symbol(gb2312_set));  // ，
     EXPECT_EQ(reading_of(gb2312_set, 0x1F600), unicode_outside);

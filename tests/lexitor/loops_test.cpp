@@ -38,6 +38,7 @@ struct Dictionaries {
     std::string dir;
     std::vector<std::string> gb;    // GB dictionaries
     std::vector<std::string> big5;  // Big5 dictionaries
+    std::vector<std::string> wide;  // GBK and Big5-HKSCS dictionaries
 };
 
 std::string write_dictionary(const std::string& dir, const std::string& name, const DictionaryBytes& d) {
@@ -49,8 +50,10 @@ std::string write_dictionary(const std::string& dir, const std::string& name, co
 // (every character a key of N letters), "none", "newlines" (keys holding a
 // 0x0A).
 DictionaryBytes make_dictionary(std::mt19937& rng, int base, int width, const std::string& keys) {
-    DictionaryBytes d(base, width, '?');
-    const int slots = base == 1 ? glyphora::gb_slot_count : glyphora::big5_slot_count;
+    const glyphora::CharSet& set =
+        glyphora::char_set(*glyphora::char_set_of_base(static_cast<std::uint8_t>(base), glyphora::Big5Layout::eten));
+    const int slots = set.slot_count;
+    DictionaryBytes d(base, width, '?', slots);
     for (int i = 0; i < slots; ++i) {
         if (keys == "none") break;
         if (keys.rfind("full", 0) == 0) {
@@ -64,7 +67,6 @@ DictionaryBytes make_dictionary(std::mt19937& rng, int base, int width, const st
     }
     // Preview records: a key and a code, some of them no character.
     std::string records;
-    const glyphora::CharSet& set = base == 1 ? glyphora::gb2312_set : glyphora::big5_eten_set;
     for (int r = 0, n = static_cast<int>(rng() % 300); r < n; ++r) {
         std::string field = random_key(rng, static_cast<std::size_t>(width), false);
         field.resize(static_cast<std::size_t>(width), '\0');
@@ -100,6 +102,11 @@ std::string random_text(std::mt19937& rng, const std::string& kind, std::size_t 
                 s += byte(0x21, 0x7E);
                 s += byte(0x21, 0x7E);
             }
+        } else if (kind == "gbk" || kind == "hkscs") {
+            // Leads and trails across the code space and just past its
+            // ends (0x7F, 0xFF, the leads below it).
+            s += byte(kind == "gbk" ? 0x80 : 0x85, 0xFF);
+            s += pick < 30 ? byte(0x3F, 0x80) : byte(0x9F, 0xFF);
         } else if (kind == "big5") {
             s += byte(0xA1, 0xFE);
             s += pick < 30 ? byte(0x40, 0x7E) : byte(0xA1, 0xFE);
@@ -140,12 +147,13 @@ protected:
             {1, 4, "random"}, {1, 9, "random"}, {1, 5, "newlines"}, {1, 3, "full 3"},
             {1, 6, "full 6"}, {1, 1, "none"},   {1, 8, "full 8"},   {2, 4, "random"},
             {2, 3, "full 3"}, {2, 6, "full 6"}, {2, 9, "random"},   {2, 5, "newlines"},
+            {3, 4, "random"}, {3, 3, "full 3"}, {4, 4, "random"},   {4, 6, "full 6"},
         };
         int n = 0;
         for (const Shape& s : shapes) {
             const std::string name = "d" + std::to_string(n++) + ".dic";
             write_dictionary(d->dir, name, make_dictionary(rng, s.base, s.width, s.keys));
-            (s.base == 1 ? d->gb : d->big5).push_back(name);
+            (s.base == 1 ? d->gb : s.base == 2 ? d->big5 : d->wide).push_back(name);
         }
     }
     static Dictionaries* d;
@@ -256,6 +264,30 @@ TEST_F(Loops, RepeatedOptionsInAnyOrder) {
         real += same(args, random_text(rng, kinds[rng() % 5], 3000));
     }
     EXPECT_GT(real, 60);
+}
+
+// GBK and Big5-HKSCS: text, keys and UTF-8 text through every output side.
+TEST_F(Loops, WideSetsEveryOutputSide) {
+    std::mt19937 rng(6);
+    int real = 0;
+    for (const std::string& dict : d->wide) {
+        const bool gbk = dict == d->wide[0] || dict == d->wide[1];
+        const std::string letter = gbk ? "k" : "s";
+        const glyphora::CharSet& set = gbk ? glyphora::gbk_set : glyphora::big5_hkscs_set;
+        const std::vector<std::vector<std::string>> runs = {{"-i" + letter, "-o" + dict},
+                                                            {"-i" + dict, "-o" + letter},
+                                                            {"-i" + dict, "-ow"},
+                                                            {"-i" + dict, "-o" + dict}};
+        for (const std::vector<std::string>& args : runs) {
+            const bool keys = args[0].size() > 3;
+            real += same(args, keys ? random_text(rng, "keys", 6000) : random_text(rng, gbk ? "gbk" : "hkscs", 20000));
+            std::vector<std::string> with_u = args;
+            with_u.push_back("-u");
+            if (rng() % 2) with_u.push_back("-h");  // no HZ and no order for these sets: -h changes nothing
+            real += same(with_u, keys ? random_text(rng, "keys", 3000) : random_utf8_text(rng, set, 20000, true).text);
+        }
+    }
+    EXPECT_GT(real, 24);
 }
 
 // UTF-8 text (-u) through every output side: characters of the set,

@@ -25,9 +25,10 @@ protected:
         // an ETen extension that iconv gives another code): text has none
         // of them, and key output would write them as U+FFFD where the
         // conversion of their codes drops them.
-        for (const int base : {1, 2}) {
-            DictionaryBytes d(base, 4, '?');
-            const glyphora::CharSet& set = base == 1 ? glyphora::gb2312_set : glyphora::big5_eten_set;
+        for (const int base : {1, 2, 3, 4}) {
+            const glyphora::CharSet& set = glyphora::char_set(
+                *glyphora::char_set_of_base(static_cast<std::uint8_t>(base), glyphora::Big5Layout::eten));
+            DictionaryBytes d(base, 4, '?', set.slot_count);
             for (int i = 0; i < d.slots; ++i) {
                 const glyphora::BytePair b = glyphora::bytes_of(set, static_cast<CharIndex>(i));
                 if (glyphora::unicode_of(set, static_cast<CharIndex>(i)) == 0 ||
@@ -37,7 +38,7 @@ protected:
                 for (std::size_t k = 0, n = rng() % 5; k < n; ++k) key += "abcd"[rng() % 4];
                 d.slot(i, key);
             }
-            write_file(dir() + (base == 1 ? "/g.dic" : "/b.dic"), d.stored());
+            write_file(dir() + "/" + "gbks"[base - 1] + ".dic", d.stored());
         }
     }
     static std::string& dir() {
@@ -113,6 +114,11 @@ TEST_F(Utf8Text, SameAsTheSetsCodesThroughIconv) {
         {{"-ib", "-ob.dic"}, "text", &glyphora::big5_eten_set, "BIG5"},
         {{"-ib.dic", "-ob"}, "keys", &glyphora::big5_eten_set, "BIG5"},
         {{"-ib.dic", "-ow"}, "wild keys", &glyphora::big5_eten_set, "BIG5"},
+        {{"-ik", "-ok.dic"}, "text", &glyphora::gbk_set, "GBK"},
+        {{"-ik.dic", "-ok"}, "keys", &glyphora::gbk_set, "GBK"},
+        {{"-is", "-os.dic"}, "text", &glyphora::big5_hkscs_set, "BIG5-HKSCS"},
+        {{"-is.dic", "-os"}, "keys", &glyphora::big5_hkscs_set, "BIG5-HKSCS"},
+        {{"-is.dic", "-ow"}, "wild keys", &glyphora::big5_hkscs_set, "BIG5-HKSCS"},
     };
     std::mt19937 rng(1);
     for (const Case& c : cases) {

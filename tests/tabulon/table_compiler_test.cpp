@@ -185,6 +185,49 @@ TEST(TableCompiler, Big5Placement) {
     EXPECT_EQ(tabulon({"-mh"}, table).out, hk.stored());
 }
 
+// GBK and Big5-HKSCS: every code of the space at its place in code order,
+// the codes just past its ends passed over and counted.
+TEST(TableCompiler, CodeSpacePlacement) {
+    const struct {
+        const char* mode;
+        int base, slots;
+        std::string table;
+        std::vector<std::pair<int, std::string>> keys;
+        int passed_over;
+    } cases[] = {
+        {"-mk",
+         3,
+         23940,
+         "BEGINDICTIONARY\na \x81\x40\nb \xFE\xFE\nc \x81\x80\nd \x82\x40\n"
+         "x \x81\x7F\x81\xFF\x80\x40\xFF\x40\n",
+         {{0, bytes("a\0\x81\x40", 4)},
+          {23939, bytes("b\0\xFE\xFE", 4)},
+          {63, bytes("c\0\x81\x80", 4)},
+          {190, bytes("d\0\x82\x40", 4)}},
+         4},
+        {"-ms",
+         4,
+         18840,
+         "BEGINDICTIONARY\na \x87\x40\nb \xFE\xFE\nc \x87\xA1\nd \xA4\x40\n"
+         "x \x86\xFE\x87\x7F\x87\xA0\x87\xFF\n",
+         {{0, bytes("a\0\x87\x40", 4)},
+          {18839, bytes("b\0\xFE\xFE", 4)},
+          {63, bytes("c\0\x87\xA1", 4)},
+          {(0xA4 - 0x87) * 157, bytes("d\0\xA4\x40", 4)}},
+         4},
+    };
+    for (const auto& c : cases) {
+        DictionaryBytes want(c.base, 4, '?', c.slots);
+        for (const auto& [slot, key] : c.keys) want.slot(slot, key);
+        const RunResult r = tabulon({c.mode}, c.table);
+        EXPECT_TRUE(r.out == want.stored()) << c.mode;  // a slot holds its key and what its line left behind it
+        EXPECT_EQ(r.err, "Warning: " + std::to_string(c.passed_over) +
+                             " codes that are no characters of the set passed over, the first at line 5\r\n"
+                             "Warning: 1 entry lines give no character, the first at line 5\r\n")
+            << c.mode;
+    }
+}
+
 // ETen codes 0xC6A1..0xC8FE would land on the slots of level-1 characters
 // 0xC3E0..0xC67E; they must leave those keys alone.
 TEST(TableCompiler, EtenKeepsLevelOneKeysAgainstGapCodes) {
