@@ -153,6 +153,28 @@ void BM_Utf8Scan(benchmark::State& state) {
 }
 BENCHMARK(BM_Utf8Scan)->Arg(0)->Arg(1);
 
+// The slot of a GBK code as the sum of two looked-up terms (what the text
+// loops take) against the range tests of code_space_index.
+void BM_CodeSpaceSlot(benchmark::State& state) {
+    const bool terms = state.range(0) == 0;
+    std::string codes;
+    for (int i = 0; codes.size() < 8192; i += 7919) {
+        const BytePair b = bytes_of(gbk_set, static_cast<CharIndex>(i % gbk_set.slot_count));
+        codes += {static_cast<char>(b.lead), static_cast<char>(b.trail)};
+    }
+    for (auto _ : state) {
+        long sum = 0;
+        for (std::size_t i = 0; i + 1 < codes.size(); i += 2) {
+            const auto lead = static_cast<std::uint8_t>(codes[i]);
+            const auto trail = static_cast<std::uint8_t>(codes[i + 1]);
+            sum += terms ? character_of(gbk_set, lead, trail) : code_space_index(gbk_set.space, lead, trail);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(codes.size() / 2));
+}
+BENCHMARK(BM_CodeSpaceSlot)->Arg(0)->Arg(1);
+
 void BM_PutCandidates(benchmark::State& state) {
     const int fd = ::open("/dev/null", O_WRONLY);
     TextWriter out = make_writer(fd);

@@ -90,6 +90,11 @@ awk -v bytes=$((mib * 1048576 / 4)) 'BEGIN { srand(9); while (n < bytes) { line 
     if (lead == 198 && trail > 126) trail = 64; line = line sprintf("%c%c", lead, trail) }
   print line; n += 61 } }' > "$work/big5"
 "$bin/tabulon/tabulon" -mb -k5 < "$top/data/cangjie-big5.tab" > "$work/cangjie.dic" 2> /dev/null
+# The same tables in GBK and Big5-HKSCS: the GB corpus is GBK text as it
+# stands (GB 2312 is a part of GBK, with the same codes), and the Big5 text
+# is Big5-HKSCS text.
+"$bin/tabulon/tabulon" -mk < "$work/wubi.tab" > "$work/wubik.dic"
+iconv -f BIG5 -t UTF-8 "$top/data/cangjie-big5.tab" | iconv -f UTF-8 -t BIG5-HKSCS | "$bin/tabulon/tabulon" -ms -k5 > "$work/cangjies.dic" 2> /dev/null
 # The GB corpus in UTF-8, cut to the same size at a line end.
 iconv -f GB2312 -t UTF-8 "$work/corpus" > "$work/utf8.all"
 head -c $((mib * 1048576)) "$work/utf8.all" > "$work/utf8.cut"
@@ -143,6 +148,9 @@ report "lexitor -ipinyin.dic -og (pinyin)" realpinyin "$bin/lexitor/lexitor" -ir
 report "lexitor -iwubi.dic -ow (??xy)" leadwild "$bin/lexitor/lexitor" -irealwubi.dic -ow
 report "lexitor -ow (ESC, 10,921 records)" previewkeys "$bin/lexitor/lexitor" -ipreview.dic -ow
 from=BIG5 report "lexitor -ib -ocangjie.dic" big5 "$bin/lexitor/lexitor" -ib -ocangjie.dic
+report "lexitor -ik -owubik.dic (GBK)" corpus "$bin/lexitor/lexitor" -ik -owubik.dic
+report "lexitor -iwubik.dic -ok (GBK keys)" keys "$bin/lexitor/lexitor" -iwubik.dic -ok
+from=BIG5-HKSCS report "lexitor -is -ocangjies.dic (HKSCS)" big5 "$bin/lexitor/lexitor" -is -ocangjies.dic
 # UTF-8 text, against iconv to GB 2312 alone, and the pipeline -u replaces.
 from=UTF-8 to=GB2312 report "lexitor -ig -owubi.dic -u (UTF-8)" utf8 "$bin/lexitor/lexitor" -ig -owubi.dic -u
 from=UTF-8 to=GB2312 report "iconv | lexitor -ig -owubi.dic | iconv" utf8 sh -c \

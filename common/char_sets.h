@@ -11,6 +11,7 @@
 // space is a slot, in code order.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,6 +40,57 @@ struct CodeSpace {
     int trail_count = 0;
 };
 
+// The slot of a code in a code space, -1 for a code outside it.
+constexpr int code_space_index(const CodeSpace& space, std::uint8_t lead, std::uint8_t trail) {
+    if (lead < space.first_lead || lead > space.last_lead) return -1;
+    const TrailRun& low = space.trails[0];
+    const TrailRun& high = space.trails[1];
+    int place;
+    if (trail >= low.first && trail <= low.last) {
+        place = trail - low.first;
+    } else if (trail >= high.first && trail <= high.last) {
+        place = low.last - low.first + 1 + trail - high.first;
+    } else {
+        return -1;
+    }
+    return (lead - space.first_lead) * space.trail_count + place;
+}
+
+constexpr BytePair code_space_bytes(const CodeSpace& space, int index) {
+    const int place = index % space.trail_count;
+    const int low_count = space.trails[0].last - space.trails[0].first + 1;
+    return {static_cast<std::uint8_t>(space.first_lead + index / space.trail_count),
+            static_cast<std::uint8_t>(place < low_count ? space.trails[0].first + place
+                                                        : space.trails[1].first + place - low_count)};
+}
+
+// The slot of a code as the sum of two looked-up terms, one for its lead
+// and one for its trail, which the text loops take for every character
+// instead of the range tests of code_space_index. Invariant: the sum is
+// code_space_index's slot for a code of the space, and negative for every
+// other pair (held to it for all 65,536 pairs by the tests).
+struct CodeSpaceIndex {
+    static constexpr int outside = -(1 << 20);
+    int lead[256];
+    int trail[256];
+};
+
+constexpr CodeSpaceIndex make_code_space_index(const CodeSpace& space) {
+    CodeSpaceIndex t{};
+    for (int b = 0; b < 256; ++b) {
+        const int row = code_space_index(space, static_cast<std::uint8_t>(b), space.trails[0].first);
+        t.lead[b] = row >= 0 ? row : CodeSpaceIndex::outside;
+        const int place = code_space_index(space, space.first_lead, static_cast<std::uint8_t>(b));
+        t.trail[b] = place >= 0 ? place : CodeSpaceIndex::outside;
+    }
+    return t;
+}
+
+inline constexpr CodeSpace gbk_space{0x81, 0xFE, {{0x40, 0x7E}, {0x80, 0xFE}}, 190};
+inline constexpr CodeSpace big5_hkscs_space{0x87, 0xFE, {{0x40, 0x7E}, {0xA1, 0xFE}}, 157};
+inline constexpr CodeSpaceIndex gbk_index_terms = make_code_space_index(gbk_space);
+inline constexpr CodeSpaceIndex big5_hkscs_index_terms = make_code_space_index(big5_hkscs_space);
+
 // A run of characters that a dictionary keeps as one slot table, and that
 // key lookups answer one after the other: all of GB, or a level of Big5.
 struct CharLevel {
@@ -58,8 +110,9 @@ struct CharSet {
     const char* codes;       // what its two-byte codes are called: "GB", "Big5"
     const char* order_name;  // the order of Big5 level 2, "ETen" or "HK"; "" for the others
     SlotOrder order;
-    CodeSpace space;      // of a code_space order
-    const char* locales;  // where its text is written, as locale names: "zh_CN"
+    CodeSpace space;                    // of a code_space order
+    const CodeSpaceIndex* index_terms;  // of a code_space order, its slots as sums
+    const char* locales;                // where its text is written, as locale names: "zh_CN"
 };
 
 inline constexpr CharSet gb2312_set{
@@ -75,6 +128,7 @@ inline constexpr CharSet gb2312_set{
     .order_name = "",
     .order = SlotOrder::gb2312,
     .space = {},
+    .index_terms = nullptr,
     .locales = "zh_CN",
 };
 inline constexpr CharSet big5_eten_set{
@@ -90,6 +144,7 @@ inline constexpr CharSet big5_eten_set{
     .order_name = "ETen",
     .order = SlotOrder::big5,
     .space = {},
+    .index_terms = nullptr,
     .locales = "zh_TW,zh_HK",
 };
 inline constexpr CharSet big5_hk_set{
@@ -105,6 +160,7 @@ inline constexpr CharSet big5_hk_set{
     .order_name = "HK",
     .order = SlotOrder::big5,
     .space = {},
+    .index_terms = nullptr,
     .locales = "zh_TW,zh_HK",
 };
 inline constexpr CharSet gbk_set{
@@ -119,7 +175,8 @@ inline constexpr CharSet gbk_set{
     .codes = "GBK",
     .order_name = "",
     .order = SlotOrder::code_space,
-    .space = {0x81, 0xFE, {{0x40, 0x7E}, {0x80, 0xFE}}, 190},
+    .space = gbk_space,
+    .index_terms = &gbk_index_terms,
     .locales = "zh_CN",
 };
 inline constexpr CharSet big5_hkscs_set{
@@ -134,7 +191,8 @@ inline constexpr CharSet big5_hkscs_set{
     .codes = "HKSCS",
     .order_name = "",
     .order = SlotOrder::code_space,
-    .space = {0x87, 0xFE, {{0x40, 0x7E}, {0xA1, 0xFE}}, 157},
+    .space = big5_hkscs_space,
+    .index_terms = &big5_hkscs_index_terms,
     .locales = "zh_HK",
 };
 
@@ -171,30 +229,6 @@ inline std::string set_description(const CharSet& set) {
                                      : std::string(set.name) + " (" + set.order_name + " order)";
 }
 
-// The slot of a code in a code space, -1 for a code outside it.
-constexpr int code_space_index(const CodeSpace& space, std::uint8_t lead, std::uint8_t trail) {
-    if (lead < space.first_lead || lead > space.last_lead) return -1;
-    const TrailRun& low = space.trails[0];
-    const TrailRun& high = space.trails[1];
-    int place;
-    if (trail >= low.first && trail <= low.last) {
-        place = trail - low.first;
-    } else if (trail >= high.first && trail <= high.last) {
-        place = low.last - low.first + 1 + trail - high.first;
-    } else {
-        return -1;
-    }
-    return (lead - space.first_lead) * space.trail_count + place;
-}
-
-constexpr BytePair code_space_bytes(const CodeSpace& space, int index) {
-    const int place = index % space.trail_count;
-    const int low_count = space.trails[0].last - space.trails[0].first + 1;
-    return {static_cast<std::uint8_t>(space.first_lead + index / space.trail_count),
-            static_cast<std::uint8_t>(place < low_count ? space.trails[0].first + place
-                                                        : space.trails[1].first + place - low_count)};
-}
-
 // The index the set's numbering gives a pair, for any two bytes: outside
 // 0..slot_count-1, or another character's, when the pair is no character.
 inline CharIndex index_of(const CharSet& set, std::uint8_t lead, std::uint8_t trail) {
@@ -226,6 +260,13 @@ inline bool eten_gap_code(std::uint8_t lead, std::uint8_t trail) {
 // is a character of the set; ETen codes between level 1 and level 2 name
 // none. Inline: the conversion loops call it once a character.
 inline int character_of(const CharSet& set, std::uint8_t lead, std::uint8_t trail) {
+    if (set.order == SlotOrder::code_space) {
+        const int index = set.index_terms->lead[lead] + set.index_terms->trail[trail];
+        assert(index ==
+               (code_space_index(set.space, lead, trail) >= 0 ? code_space_index(set.space, lead, trail) : index));
+        assert((index >= 0) == (code_space_index(set.space, lead, trail) >= 0));
+        return index >= 0 ? index : -1;
+    }
     if (set.id == CharSetId::big5_eten && eten_gap_code(lead, trail)) return -1;
     const int index = index_of(set, lead, trail);
     return index >= 0 && index < set.slot_count ? index : -1;

@@ -103,6 +103,18 @@ echo 日明晶 | (cd "$work" && "$lexitor" -ib -ocangjie.dic -u)
 echo "\$ echo '兰叶春葳蕤，桂华秋皎洁' | phrasor -c -u | tail -n 2"
 echo '兰叶春葳蕤，桂华秋皎洁' | "$phrasor" -c -u | tail -n 2
 
+step "GBK and Big5-HKSCS: two more sets, whole two-byte code spaces"
+printf '%s\n' "\$ printf 'BEGINDICTIONARY\\nxyz 丂\\nzz 亜\\n' | iconv -t GBK | tabulon -mk > gbk.dic"
+printf 'BEGINDICTIONARY\nxyz 丂\nzz 亜\n' | iconv -t GBK | "$tabulon" -mk > "$work/gbk.dic"
+echo "\$ echo 丂亜中 | lexitor -ik -ogbk.dic -u    # 丂 and 亜 are beyond GB 2312"
+echo 丂亜中 | (cd "$work" && "$lexitor" -ik -ogbk.dic -u)
+echo "\$ untabulon -f fcitx gbk.dic | tail -n 2"
+"$untabulon" -f fcitx "$work/gbk.dic" 2>/dev/null | tail -n 2
+printf '%s\n' "\$ printf 'BEGINDICTIONARY\\nab 𠄌\\n' | iconv -t BIG5-HKSCS | tabulon -ms > hkscs.dic    # a character of plane 2"
+printf 'BEGINDICTIONARY\nab 𠄌\n' | iconv -t BIG5-HKSCS | "$tabulon" -ms > "$work/hkscs.dic"
+echo "\$ echo ab | lexitor -ihkscs.dic -os -u"
+echo ab | (cd "$work" && "$lexitor" -ihkscs.dic -os -u)
+
 step "phrasor: the phrases of the sample text with their Wubi codes"
 echo "\$ head -6 data/tang-gb.txt | phrasor -c | iconv -f GB2312 -t UTF-8     # wubi.dic from HZINPUTDIR"
 head -6 "$data/tang-gb.txt" | "$phrasor" -c | iconv -f GB2312 -t UTF-8

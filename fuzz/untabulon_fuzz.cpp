@@ -54,7 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const glyphora::DictionaryImage original =
         image_of(std::string(reinterpret_cast<const char*>(data + 1), size - 1), layout);
     const glyphora::DicHeader& h = original.header;
-    const std::string mode = h.base == 1 ? "-mg" : hk ? "-mh" : "-mb";
+    // The set's own mode letter; Big5 in the order asked.
+    if (!original.set) return 0;
+    const std::string mode =
+        std::string("-m") +
+        (*original.set == glyphora::CharSetId::big5_eten && hk ? 'h' : glyphora::char_set(*original.set).letter);
     std::string wild = "-w";
     if (h.wildkey != 0) wild += static_cast<char>(h.wildkey);
     const int tin = fuzz::memory_stream(reinterpret_cast<const std::uint8_t*>(table.data()), table.size());
