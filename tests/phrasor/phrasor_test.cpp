@@ -177,6 +177,9 @@ TEST(PhrasorStartup, FailuresInOrder) {
     const std::string no_dir = temp_dir();
     const std::string big5 = temp_dir();
     write_file(big5 + "/wubi.dic", run_in_process(glyphora::tabulon::run_tabulon, {"-mb"}, "").out);
+    // A GBK dictionary: GB 2312's codes and more, but not a GB 2312 one.
+    const std::string gbk = temp_dir();
+    write_file(gbk + "/wubi.dic", run_in_process(glyphora::tabulon::run_tabulon, {"-mk"}, "").out);
     const std::string short_file = temp_dir();
     write_file(short_file + "/wubi.dic", std::string(1, '\x01'));  // base 1, but short
     const std::string tiny = temp_dir();
@@ -194,6 +197,7 @@ TEST(PhrasorStartup, FailuresInOrder) {
         {{"-c"}, "", "Unable to open file : wubi.dic\r\n", 1},
         {{"-n"}, no_dir, "Unable to open file : wubi.dic\r\n", 1},
         {{"-c"}, big5, "The dictionary is not GB format!\r\n", 1},
+        {{"-c", "-u"}, gbk, "The dictionary is not GB format!\r\n", 1},
         {{"-cx"}, tiny, "The dictionary is not GB format!\r\n", 1},
         {{"-c"},
          short_file,
