@@ -73,7 +73,13 @@ class MessageBuffer {
 public:
     explicit MessageBuffer(int fd) : fd_(fd) {}
     void say(std::string_view text);  // out of line: said on a rare path of hot loops
-    void flush();                     // one write for what is held (its 0x0A bytes stored as CR LF)
+    // A message already in its stored form, its line ends as CR LF: held
+    // as it stands.
+    void say_stored(std::string_view text) {
+        held_.append(text.data(), text.size());
+        if (held_.size() >= 64 * 1024) flush();
+    }
+    void flush();  // one write for what is held (its 0x0A bytes stored as CR LF)
 
 private:
     int fd_;

@@ -20,15 +20,20 @@ inline std::uint8_t byte_at(const char* p) { return static_cast<std::uint8_t>(*p
 // Out of line and cold: the message is built on a path the scan seldom
 // takes, away from its loop.
 [[gnu::noinline, gnu::cold]] void no_code(PhrasorContext& ctx) {
-    // Formed in place: with a dictionary that lacks many keys, there is one
-    // for most phrases.
-    static constexpr std::string_view head = "Warning: no complete Wubi code for the phrase at line ";
-    static constexpr std::string_view tail = "; not written\n";
-    char text[head.size() + 24 + tail.size()];
-    std::memcpy(text, head.data(), head.size());
-    char* const number_end = std::to_chars(text + head.size(), text + head.size() + 24, ctx.line_number).ptr;
-    std::memcpy(number_end, tail.data(), tail.size());
-    ctx.warnings->say({text, static_cast<std::size_t>(number_end + tail.size() - text)});
+    // With a dictionary that lacks many keys there is one for most phrases,
+    // often several a line: the message is formed once a line, in its
+    // stored form, and held as it stands.
+    if (ctx.no_code_line != ctx.line_number) {
+        static constexpr std::string_view head = "Warning: no complete Wubi code for the phrase at line ";
+        static constexpr std::string_view tail = "; not written\r\n";
+        char number[24];
+        const char* const number_end = std::to_chars(number, number + sizeof number, ctx.line_number).ptr;
+        ctx.no_code_text.assign(head);
+        ctx.no_code_text.append(number, static_cast<std::size_t>(number_end - number));
+        ctx.no_code_text.append(tail);
+        ctx.no_code_line = ctx.line_number;
+    }
+    ctx.warnings->say_stored(ctx.no_code_text);
 }
 
 namespace {

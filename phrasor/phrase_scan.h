@@ -21,6 +21,10 @@ struct PhrasorContext {
     // The warnings of phrases without a code, one a phrase, written a block
     // at a time: a write each made the run three times as slow.
     MessageBuffer* warnings = nullptr;
+    // The last "no complete code" warning in its stored form, and the line
+    // it was made for: the warnings of one line are the same bytes.
+    std::string no_code_text;
+    long no_code_line = -1;
     // The piece being scanned: a line that is not GB text is told by it.
     std::string_view piece;
     // UTF-8 text (-u): what it passed over.
