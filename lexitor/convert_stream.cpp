@@ -203,19 +203,22 @@ void text_in_place(LexitorContext& ctx, LineCursor& cursor) {
             const IndexRange second = level_count > 1 ? ctx.input.prefix_run(1, token) : IndexRange{};
             if (first.end - first.begin + (second.end - second.begin) == 0) continue;
             const IndexRange runs[2] = {first, second};
-            put_run_blocks(ctx.line, ctx.runs, ctx.input, token, runs, lookup_cap);
+            put_run_blocks(ctx.line, ctx.runs, ctx.input, token, !ctx.scan.escaped_token, runs, lookup_cap);
             continue;
         }
         lookup_key(ctx.input, token, ctx.exact);
         if (list.entries[0] < 0 || list.entries[0] > last) continue;
-        put_candidates(ctx.line, token, list.entries.data(), list.count);
+        put_candidates(ctx.line, token, list.entries.data(), list.count, !ctx.scan.escaped_token);
     }
     held = cursor;
 }
 
 template <Mode in_mode>
 void convert_lines(LexitorContext& ctx, TextReader& in) {
-    if (in_mode == Mode::dictionary) ctx.runs = make_run_entries(ctx.input, ctx.line);
+    if (in_mode == Mode::dictionary) {
+        ctx.runs = make_run_entries(ctx.input, ctx.line);
+        ctx.input.build_prefix_tables();
+    }
     if (ctx.line.buf.size() < 256) ctx.line.buf.resize(256);
     LineCursor cursor{nullptr, nullptr, true};
     while (next_input(ctx, in, cursor)) {

@@ -28,6 +28,10 @@ std::string load_dictionary(Dictionary& dict, const std::string& name, const cha
     return "Warning: dictionary " + name + " is shorter than its header says; the missing bytes read as zero\n";
 }
 
+void Dictionary::build_prefix_tables() {
+    for (int level = 0; level < set->level_count; ++level) prefixes_[level] = PrefixTable(index_[level]);
+}
+
 void Dictionary::build_key_index() {
     for (int level = 0; level < set->level_count; ++level) index_[level] = make_key_index(image, set->levels[level]);
 }

@@ -5,6 +5,7 @@
 // tokens) are its own, seen only by the lookups that use them.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 #include "lexitor/key_bitsets.h"
 #include "lexitor/key_index.h"
 #include "lexitor/options.h"
+#include "lexitor/prefix_table.h"
 #include "lexitor/wild_token.h"
 
 namespace glyphora::lexitor {
@@ -42,9 +44,22 @@ public:
     // The entries of key_order whose key begins with the prefix's first 8
     // bytes: for a prefix of up to 8 bytes exactly those keys, for a longer
     // one a run that holds them. An empty prefix gives every keyed entry.
+    // Once build_prefix_tables has run, a prefix of 1 to 8 bytes is looked
+    // up in its level's PrefixTable (an empty run then begins at 0).
     IndexRange prefix_run(int level, std::string_view prefix) const {
+        if (!prefix.empty() && prefix.size() <= 8 && prefixes_[level].built()) {
+            const IndexRange run = prefixes_[level].run(prefix);
+            assert(run.end - run.begin ==
+                   packed_prefix_range(index_[level], prefix).end - packed_prefix_range(index_[level], prefix).begin);
+            assert(run.begin == run.end || run.begin == packed_prefix_range(index_[level], prefix).begin);
+            return run;
+        }
         return packed_prefix_range(index_[level], prefix);
     }
+
+    // Builds the prefix table of every level, for the key loops, which ask
+    // one run a key (after build_key_index).
+    void build_prefix_tables();
 
     // Builds what a wildcard token, or a preview token (without its marker),
     // is answered by fastest and is not built yet: the bitsets, when the
@@ -57,6 +72,7 @@ private:
     friend void scan_preview(const Dictionary&, const WildToken&, CandidateList&);
 
     KeyIndex index_[2];  // the key index of each level of the set
+    PrefixTable prefixes_[2];
     // For wildcard and preview lookups: the bitsets of each level's key
     // index, and of the preview records in record order; a width of 0 until
     // built, for the first token that asks.

@@ -115,9 +115,11 @@ inline char* append_bytes(char* p, const char* src, std::size_t n) {
 // in buf, as put_candidate builds it.
 inline constexpr std::size_t max_direct_echo = 1024;
 
-inline bool can_append_in_place(const OutputLine& line, std::string_view token) {
+// A token known to hold no 0x0A (token_clean: a key without escapes, which
+// white space ended) is not searched for one.
+inline bool can_append_in_place(const OutputLine& line, std::string_view token, bool token_clean = false) {
     return line.entries_clean && line.len == 0 && token.size() <= max_direct_echo &&
-           std::memchr(token.data(), '\n', token.size()) == nullptr;
+           (token_clean || std::memchr(token.data(), '\n', token.size()) == nullptr);
 }
 
 // Moves the unfinished line from the writer into buf.
@@ -131,9 +133,10 @@ inline void end_if_full(LineInPlace& w) {
 // Appends the echo of a token and the whole entries of its candidates, as
 // put_candidate does for each, with the end of the line in a local: the
 // path of key lookups, whose candidates are many. Only for whole entries.
-inline void put_candidates(OutputLine& line, std::string_view token, const CharIndex* candidates, int count) {
+inline void put_candidates(OutputLine& line, std::string_view token, const CharIndex* candidates, int count,
+                           bool token_clean = false) {
     assert(line.entries_whole);
-    if (can_append_in_place(line, token)) {
+    if (can_append_in_place(line, token, token_clean)) {
         LineInPlace w(*line.out);
         w.p = append_bytes(w.p, token.data(), token.size());
         w.len += token.size();

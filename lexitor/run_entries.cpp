@@ -34,11 +34,11 @@ RunEntries make_run_entries(const Dictionary& input, const OutputLine& line) {
 }
 
 void put_run_blocks(OutputLine& line, const RunEntries& runs, const Dictionary& input, std::string_view token,
-                    const IndexRange* level_runs, std::size_t cap) {
+                    bool token_clean, const IndexRange* level_runs, std::size_t cap) {
     const int level_count = input.set->level_count;
     const std::size_t length = runs.length;
     assert(length > 0);
-    if (can_append_in_place(line, token)) {
+    if (can_append_in_place(line, token, token_clean)) {
         LineInPlace w(*line.out);
         w.p = append_bytes(w.p, token.data(), token.size());
         w.len += token.size();

@@ -30,6 +30,6 @@ RunEntries make_run_entries(const Dictionary& input, const OutputLine& line);
 // first, at most cap in all), as put_candidates does for them one by one: the line is written as
 // soon as it reaches 67 bytes, at the end of an entry.
 void put_run_blocks(OutputLine& line, const RunEntries& runs, const Dictionary& input, std::string_view token,
-                    const IndexRange* level_runs, std::size_t cap);
+                    bool token_clean, const IndexRange* level_runs, std::size_t cap);
 
 }  // namespace glyphora::lexitor

@@ -39,6 +39,9 @@ struct ScanState {
     char wildkey = '\0';         // the symbol a long key's tail is tested for
     bool long_key_open = false;  // a long key goes on in the next piece
     bool long_token = false;
+    // The last key was decoded from escapes: it may hold any byte, a 0x0A
+    // too; a key without one ends at white space and holds none.
+    bool escaped_token = false;
     // Text is UTF-8 (-u), read in this set; what it passes over is counted.
     const CharSet* utf8_set = nullptr;
     Utf8Faults faults;

@@ -35,7 +35,7 @@ void wildkey_loop(LexitorContext& ctx, TextReader& in) {
                               ctx.scanned.count);
                 continue;
             }
-            put_candidates(ctx.line, token, ctx.scanned.entries.data(), ctx.scanned.count);
+            put_candidates(ctx.line, token, ctx.scanned.entries.data(), ctx.scanned.count, !ctx.scan.escaped_token);
         }
         end_piece(ctx, cursor);
     }

@@ -67,7 +67,7 @@ TEST(RunEntries, BlocksAndCandidatesWriteTheEntriesLines) {
                 ranges[level] = d.prefix_run(level, token);
                 found += ranges[level].end - ranges[level].begin;
             }
-            if (found > 0) put_run_blocks(lines[0], runs, d, token, ranges, lookup_cap);
+            if (found > 0) put_run_blocks(lines[0], runs, d, token, false, ranges, lookup_cap);
             CandidateList list;
             lookup_key(d, token, list);
             if (list.count > 0) put_candidates(lines[1], token, list.entries.data(), list.count);

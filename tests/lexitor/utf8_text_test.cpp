@@ -78,7 +78,8 @@ std::string ascii_keys(std::mt19937& rng, std::size_t size, bool wild) {
         } else if (pick == 4) {
             s += "中，\xC3\xA9😀";  // text between keys, passed over
         } else {
-            s += (wild ? "abcd??" : "abcd")[rng() % (wild ? 6 : 4)];
+            const std::string_view letters = wild ? "abcd??" : "abcd";
+            s += letters[rng() % letters.size()];
         }
     }
     return s + "\n";
