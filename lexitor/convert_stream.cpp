@@ -185,32 +185,35 @@ void text_in_place(LexitorContext& ctx, LineCursor& cursor) {
 
 // The same for keys: the candidates of each key, its echo before them. Keys
 // of up to 8 bytes with entries of one length are written from the runs of
-// the index as blocks.
-[[gnu::noinline]] void fast_key_line(LexitorContext& ctx, LineCursor& held) {
-    LineCursor cursor = held;
+// the index as blocks. The loop over lines is its own, so that a stream of
+// short lines (one key each) pays for no call and no reload a line.
+[[gnu::noinline]] void fast_key_lines(LexitorContext& ctx, TextReader& in) {
+    LineCursor cursor{nullptr, nullptr, true};
     const int last = ctx.input.set->slot_count - 1;
     const int level_count = ctx.input.set->level_count;
     const bool blocks = ctx.runs.length > 0;
     const CandidateList& list = ctx.exact;
     std::string_view token;
-    while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, Mode::dictionary, token)) {
-        if (ctx.scan.long_token) continue;  // longer than any key: it begins none
-        if (blocks && !token.empty() && token.size() <= 8) {
-            // The runs are kept in registers until they are known to be
-            // written: stored as two halves and loaded back whole, a run
-            // waits on the store.
-            const IndexRange first = ctx.input.prefix_run(0, token);
-            const IndexRange second = level_count > 1 ? ctx.input.prefix_run(1, token) : IndexRange{};
-            if (first.end - first.begin + (second.end - second.begin) == 0) continue;
-            const IndexRange runs[2] = {first, second};
-            put_run_blocks(ctx.line, ctx.runs, ctx.input, token, !ctx.scan.escaped_token, runs, lookup_cap);
-            continue;
+    while (next_input(ctx, in, cursor)) {
+        while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, Mode::dictionary, token)) {
+            if (ctx.scan.long_token) continue;  // longer than any key: it begins none
+            if (blocks && !token.empty() && token.size() <= 8) {
+                // The runs are kept in registers until they are known to be
+                // written: stored as two halves and loaded back whole, a run
+                // waits on the store.
+                const IndexRange first = ctx.input.prefix_run(0, token);
+                const IndexRange second = level_count > 1 ? ctx.input.prefix_run(1, token) : IndexRange{};
+                if (first.end - first.begin + (second.end - second.begin) == 0) continue;
+                const IndexRange runs[2] = {first, second};
+                put_run_blocks(ctx.line, ctx.runs, ctx.input, token, !ctx.scan.escaped_token, runs, lookup_cap);
+                continue;
+            }
+            lookup_key(ctx.input, token, ctx.exact);
+            if (list.entries[0] < 0 || list.entries[0] > last) continue;
+            put_candidates(ctx.line, token, list.entries.data(), list.count, !ctx.scan.escaped_token);
         }
-        lookup_key(ctx.input, token, ctx.exact);
-        if (list.entries[0] < 0 || list.entries[0] > last) continue;
-        put_candidates(ctx.line, token, list.entries.data(), list.count, !ctx.scan.escaped_token);
+        end_piece(ctx, cursor);
     }
-    held = cursor;
 }
 
 template <Mode in_mode>
@@ -220,13 +223,13 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
         ctx.input.build_prefix_tables();
     }
     if (ctx.line.buf.size() < 256) ctx.line.buf.resize(256);
+    if constexpr (in_mode == Mode::dictionary) {
+        fast_key_lines(ctx, in);
+        return;
+    }
     LineCursor cursor{nullptr, nullptr, true};
     while (next_input(ctx, in, cursor)) {
-        if constexpr (in_mode == Mode::dictionary) {
-            fast_key_line(ctx, cursor);
-        } else {
-            text_in_place<in_mode>(ctx, cursor);
-        }
+        text_in_place<in_mode>(ctx, cursor);
         end_piece(ctx, cursor);
     }
 }

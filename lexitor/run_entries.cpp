@@ -22,10 +22,12 @@ RunEntries make_run_entries(const Dictionary& input, const OutputLine& line) {
             if (entry_length(chars[e]) != length) return runs;
     }
     runs.length = length;
+    for (std::size_t len = 0; len < output_line_limit; ++len)
+        runs.until_full[len] = static_cast<std::uint8_t>(entries_until_full(len, length));
     for (int level = 0; level < input.set->level_count; ++level) {
         std::vector<char>& bytes = runs.levels[level];
         const std::span<const std::uint16_t> chars = input.key_order(level);
-        bytes.resize((chars.size() - input.keyed_begin(level)) * length);
+        bytes.resize((chars.size() - input.keyed_begin(level)) * length + block_move);
         char* to = bytes.data();
         for (std::size_t e = input.keyed_begin(level); e < chars.size(); ++e, to += length)
             std::memcpy(to, &line.entries[chars[e] * line.stride], length);
@@ -50,8 +52,10 @@ void put_run_blocks(OutputLine& line, const RunEntries& runs, const Dictionary& 
             for (std::size_t left = count; left > 0;) {
                 // The entries that bring the line to 67 bytes (at least one),
                 // or all that are left.
-                const std::size_t n = std::min(entries_until_full(w.len, length), left);
-                std::memcpy(w.p, src, n * length);
+                // (A line that an echo filled takes one entry.)
+                const std::size_t n = std::min<std::size_t>(line_full(w.len) ? 1 : runs.until_full[w.len], left);
+                assert(n == std::min(entries_until_full(w.len, length), left) && n * length <= block_move);
+                std::memcpy(w.p, src, block_move);
                 src += n * length;
                 w.p += n * length;
                 w.len += n * length;

@@ -14,11 +14,21 @@
 
 namespace glyphora::lexitor {
 
+// A block of entries is copied as one move of block_move bytes, which the
+// bytes of each level have behind their last entry and the writer's room
+// holds: a block is at most a line's 67 bytes and an entry of less than 16
+// (asserted in debug builds).
+inline constexpr std::size_t block_move = 96;
+
 struct RunEntries {
     std::size_t length = 0;  // the length of every entry; 0 when they differ (no blocks)
     // Per level of the input, the entry of index entry e at
-    // (e - keyed_begin) * length: keyless characters are found by no key.
+    // (e - keyed_begin) * length, then block_move bytes of padding:
+    // keyless characters are found by no key.
     std::vector<char> levels[2];
+    // entries_until_full(len, length) for each len of a line not yet full,
+    // so that a block's size takes no division.
+    std::uint8_t until_full[output_line_limit] = {};
 };
 
 // Lays out the prepared whole entries of the output line in the order of
