@@ -47,7 +47,9 @@ void put_run_blocks(OutputLine& line, const RunEntries& runs, const Dictionary& 
         for (int level = 0; level < level_count && cap > 0; ++level) {
             const std::size_t count = std::min(level_runs[level].end - level_runs[level].begin, cap);
             cap -= count;
-            assert(count == 0 || level_runs[level].begin >= input.keyed_begin(level));
+            // An empty run may begin anywhere (at 0, from the prefix table).
+            if (count == 0) continue;
+            assert(level_runs[level].begin >= input.keyed_begin(level));
             const char* src = runs.levels[level].data() + (level_runs[level].begin - input.keyed_begin(level)) * length;
             for (std::size_t left = count; left > 0;) {
                 // The entries that bring the line to 67 bytes (at least one),
