@@ -17,6 +17,7 @@
 #include "lexitor/dictionary.h"
 #include "lexitor/exact_lookups.h"
 #include "lexitor/output_line.h"
+#include "lexitor/prefix_table.h"
 #include "lexitor/scanners.h"
 #include "lexitor/wild_scans.h"
 #include "tabulon/tabulon.h"
@@ -174,6 +175,33 @@ void BM_CodeSpaceSlot(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(codes.size() / 2));
 }
 BENCHMARK(BM_CodeSpaceSlot)->Arg(0)->Arg(1);
+
+// The run of a key's prefix: from the prefix table (Arg 0) and by the
+// search of the packed numbers (Arg 1), over the keys of a dictionary that
+// keys all of GB 2312 with four letters, some cut short.
+void BM_PrefixRun(benchmark::State& state) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < gb2312_set.slot_count; ++i) {
+        texts.push_back(
+            {char('a' + i % 25), char('a' + i / 25 % 25), char('a' + i / 625 % 25), char('a' + i * 7 % 25)});
+    }
+    const std::vector<std::string_view> keys(texts.begin(), texts.end());
+    const KeyIndex index = make_entry_index(keys);
+    const PrefixTable table(index);
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 1024; ++i) tokens.push_back(texts[(i * 7919) % texts.size()].substr(0, 1 + i % 4));
+    const bool from_table = state.range(0) == 0;
+    for (auto _ : state) {
+        std::size_t sum = 0;
+        for (const std::string& t : tokens) {
+            const IndexRange r = from_table ? table.run(t) : packed_prefix_range(index, t);
+            sum += r.end - r.begin;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(tokens.size()));
+}
+BENCHMARK(BM_PrefixRun)->Arg(0)->Arg(1);
 
 void BM_PutCandidates(benchmark::State& state) {
     const int fd = ::open("/dev/null", O_WRONLY);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lexitor/scanners.h"
 
-#include <bit>
-#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -13,39 +11,6 @@ namespace glyphora::lexitor {
 namespace {
 
 inline bool is_white(std::uint8_t b) { return b == 0x20 || (b >= 0x09 && b <= 0x0D); }
-
-// The end of a key (its first white byte, or end), and whether it holds a
-// backslash: eight bytes at a time, for the fast loops. A word's bytes of
-// 0x20 and below and its backslashes are flagged at once; only those are
-// looked at one by one. Invariant: it stops where the byte loop of
-// next_key stops and finds the backslash it finds (the loops' differential
-// tests hold it to that loop, which the plain loop runs).
-const char* key_end_by_words(const char* p, const char* end, bool& escaped) {
-    constexpr std::uint64_t ones = 0x0101010101010101;
-    constexpr std::uint64_t highs = 0x8080808080808080;
-    if constexpr (std::endian::native == std::endian::little) {
-        while (end - p >= 8) {
-            std::uint64_t x;
-            std::memcpy(&x, p, 8);
-            // The lowest flag is exact: the borrows that can flag a byte
-            // wrongly come from a flagged byte below it.
-            const std::uint64_t low = (x - ones * 0x21) & ~x & highs;  // bytes 0x00..0x20
-            const std::uint64_t y = x ^ (ones * '\\');
-            const std::uint64_t backslash = (y - ones) & ~y & highs;
-            const std::uint64_t flags = low | backslash;
-            if (flags == 0) {
-                p += 8;
-                continue;
-            }
-            p += std::countr_zero(flags) / 8;
-            if (is_white(byte_at(p))) return p;
-            escaped |= *p == '\\';
-            ++p;
-        }
-    }
-    for (; p < end && !is_white(byte_at(p)); ++p) escaped |= *p == '\\';
-    return p;
-}
 
 }  // namespace
 
@@ -138,17 +103,7 @@ bool next_key(ScanState& state, LineCursor& cur, std::string_view& token) {
     if (p >= cur.end) return none(cur, cur.end);
     char* const key = p;
     bool escaped = false;  // a key without a backslash is its own text
-    if (state.long_key != nullptr) {
-        p = const_cast<char*>(key_end_by_words(p, cur.end, escaped));
-#ifndef NDEBUG
-        bool plain_escaped = false;
-        const char* plain = key;
-        for (; plain < cur.end && !is_white(byte_at(plain)); ++plain) plain_escaped |= *plain == '\\';
-        assert(plain == p && plain_escaped == escaped);
-#endif
-    } else {
-        for (; p < cur.end && !is_white(byte_at(p)); ++p) escaped |= *p == '\\';
-    }
+    for (; p < cur.end && !is_white(byte_at(p)); ++p) escaped |= *p == '\\';
     if (p == cur.end && !cur.last) {
         if (state.long_key == nullptr || static_cast<std::size_t>(p - key) <= long_key_hold) return none(cur, key);
         return begin_long_key(state, cur, key, p);

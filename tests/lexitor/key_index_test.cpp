@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lexitor/prefix_table.h"
+
 #include <algorithm>
 #include <random>
 
@@ -44,6 +46,40 @@ TEST(KeyIndex, PrefixRunsAreTheKeysThatBeginWithThePrefix) {
             for (std::size_t e = run.begin; e < run.end; ++e)
                 ASSERT_EQ(keys[index.chars[e]].substr(0, first8.size()), first8) << prefix;
         }
+    }
+}
+
+// The prefix table gives every prefix of 1 to 8 bytes the run the search
+// gives (an empty run anywhere), for prefixes that keys begin with and
+// those none does, and keys of up to 12 bytes; and packed_token packs a
+// token as packed_key does.
+TEST(PrefixTable, SameRunsAsTheSearch) {
+    std::mt19937 rng(8);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::string> texts;
+        for (int i = 0, n = 1 + static_cast<int>(rng() % 3000); i < n; ++i) {
+            std::string key;
+            for (std::size_t k = 0, len = rng() % 13; k < len; ++k) key += "abc\x7F\xFF"[rng() % (round % 2 ? 5 : 3)];
+            texts.push_back(key);
+        }
+        const std::vector<std::string_view> keys(texts.begin(), texts.end());
+        const KeyIndex index = make_entry_index(keys);
+        const PrefixTable table(index);
+        ASSERT_TRUE(table.built());
+        int found = 0;
+        for (int t = 0; t < 2000; ++t) {
+            std::string prefix;
+            for (std::size_t k = 0, len = 1 + rng() % 8; k < len; ++k) prefix += "abcd\x7F\xFF"[rng() % 6];
+            ASSERT_EQ(packed_token(prefix.data(), prefix.size()), glyphora::packed_key(prefix)) << prefix;
+            const IndexRange want = packed_prefix_range(index, prefix);
+            const IndexRange got = table.run(prefix);
+            ASSERT_EQ(got.end - got.begin, want.end - want.begin) << prefix;
+            if (want.end > want.begin) {
+                ASSERT_EQ(got.begin, want.begin) << prefix;
+                ++found;
+            }
+        }
+        EXPECT_GT(found, 100);
     }
 }
 
