@@ -60,13 +60,15 @@ namespace {
 // order, it is.
 // So are whether the entries have one length (the loop then moves on by it,
 // from a register, else by the entry's length from the small table) and
-// their stride, which then costs no register and no multiplication.
+// their stride, which then costs no register and no multiplication. The
+// loop over lines is its own too: a copy is chosen once a run, and a line
+// costs no call and no reload of what the copy keeps in registers.
 // How text tokens are read: as byte pairs, as HZ text, or as UTF-8.
 enum class TextScan { pairs, hz, utf8 };
 
 template <Mode in_mode, TextScan text_scan, CharSetId set_id, bool uniform_entries, std::size_t stride>
-[[gnu::noinline]] void fast_text_in_place(LexitorContext& ctx, LineCursor& held) {
-    LineCursor cursor = held;
+[[gnu::noinline]] void fast_text_lines(LexitorContext& ctx, TextReader& in) {
+    LineCursor cursor{nullptr, nullptr, true};
     OutputLine& line = ctx.line;
     const char* const entries = line.entries.data();
     assert(line.stride == stride);
@@ -88,7 +90,6 @@ template <Mode in_mode, TextScan text_scan, CharSetId set_id, bool uniform_entri
     constexpr const CharSet& set = char_set(set_id);
     assert(ctx.text_set->id == set_id && ctx.input.set->slot_count == set.slot_count);
     assert(empty_entry == static_cast<std::size_t>(set.slot_count) && lengths[empty_entry] == 0);
-    LineInPlace w(*line.out);
     std::string_view token;
     // The reading of UTF-8 text: an index, or the set's symbol, which is
     // the index of the empty entry.
@@ -103,83 +104,91 @@ template <Mode in_mode, TextScan text_scan, CharSetId set_id, bool uniform_entri
         if constexpr (text_scan == TextScan::utf8) return next_utf8_char(scan, cursor, reading, token, value);
         return next_pair(cursor, token);
     };
-    while (cursor.pos < cursor.end && next()) {
-        int c;
-        if constexpr (text_scan == TextScan::utf8) {
-            c = value < empty_entry ? value : -1;
-        } else {
-            constexpr Mode token_mode = in_mode == Mode::quwei ? Mode::quwei : Mode::text;
-            c = text_character<token_mode, text_scan == TextScan::hz>(set, token);
+    for (;;) {
+        // next_input counts the line and resets the HZ state in ctx.scan.
+        if constexpr (keeps_state) ctx.scan = scan;
+        if (!next_input(ctx, in, cursor)) break;
+        if constexpr (keeps_state) scan = ctx.scan;
+        {
+            LineInPlace w(*line.out);
+            while (cursor.pos < cursor.end && next()) {
+                int c;
+                if constexpr (text_scan == TextScan::utf8) {
+                    c = value < empty_entry ? value : -1;
+                } else {
+                    constexpr Mode token_mode = in_mode == Mode::quwei ? Mode::quwei : Mode::text;
+                    c = text_character<token_mode, text_scan == TextScan::hz>(set, token);
+                }
+                const bool named = c >= 0;
+                if constexpr (in_mode == Mode::quwei) {
+                    if (!named) continue;
+                    std::memcpy(w.p, token.data(), 4);  // the echo
+                    w.p += 4;
+                    w.len += 4;
+                }
+                // A pair that names no character (a symbol) takes the empty entry
+                // behind the last one, and goes on as a character does: that path
+                // measured faster than leaving the loop's body early.
+                const std::size_t slot = named ? static_cast<std::size_t>(c) : empty_entry;
+                const char* entry = entries + slot * stride;
+                std::memcpy(w.p, entry, max_entry_stride);
+                std::size_t n;
+                if constexpr (uniform_entries) {
+                    n = named ? uniform : 0;
+                } else {
+                    n = lengths[slot];
+                }
+                w.p += n;
+                w.len += n;
+                end_if_full(w);
+            }
         }
-        const bool named = c >= 0;
-        if constexpr (in_mode == Mode::quwei) {
-            if (!named) continue;
-            std::memcpy(w.p, token.data(), 4);  // the echo
-            w.p += 4;
-            w.len += 4;
-        }
-        // A pair that names no character (a symbol) takes the empty entry
-        // behind the last one, and goes on as a character does: that path
-        // measured faster than leaving the loop's body early.
-        const std::size_t slot = named ? static_cast<std::size_t>(c) : empty_entry;
-        const char* entry = entries + slot * stride;
-        std::memcpy(w.p, entry, max_entry_stride);
-        std::size_t n;
-        if constexpr (uniform_entries) {
-            n = named ? uniform : 0;
-        } else {
-            n = lengths[slot];
-        }
-        w.p += n;
-        w.len += n;
-        end_if_full(w);
+        end_piece(ctx, cursor);
     }
-    if constexpr (keeps_state) ctx.scan = scan;
-    held = cursor;
 }
 
 template <Mode in_mode, TextScan text_scan, CharSetId set_id>
-void text_in_place(LexitorContext& ctx, LineCursor& cursor) {
+void text_in_place(LexitorContext& ctx, TextReader& in) {
     const bool eight = ctx.line.stride == 8;
     if (ctx.line.uniform_length != 0) {
         if (eight) {
-            fast_text_in_place<in_mode, text_scan, set_id, true, 8>(ctx, cursor);
+            fast_text_lines<in_mode, text_scan, set_id, true, 8>(ctx, in);
         } else {
-            fast_text_in_place<in_mode, text_scan, set_id, true, 16>(ctx, cursor);
+            fast_text_lines<in_mode, text_scan, set_id, true, 16>(ctx, in);
         }
     } else if (eight) {
         // HZ entries of stride 8 are a frame and a space alone, all of one
         // length; convert_stream leaves any others to the plain loop.
-        if constexpr (text_scan != TextScan::hz) fast_text_in_place<in_mode, text_scan, set_id, false, 8>(ctx, cursor);
+        if constexpr (text_scan != TextScan::hz) fast_text_lines<in_mode, text_scan, set_id, false, 8>(ctx, in);
     } else {
-        fast_text_in_place<in_mode, text_scan, set_id, false, 16>(ctx, cursor);
+        fast_text_lines<in_mode, text_scan, set_id, false, 16>(ctx, in);
     }
 }
 
 template <Mode in_mode, TextScan text_scan>
-void text_in_place(LexitorContext& ctx, LineCursor& cursor) {
+void text_in_place(LexitorContext& ctx, TextReader& in) {
     if constexpr (in_mode == Mode::text) {
         switch (ctx.text_set->id) {
-        case CharSetId::big5_hk: return text_in_place<in_mode, text_scan, CharSetId::big5_hk>(ctx, cursor);
-        case CharSetId::big5_eten: return text_in_place<in_mode, text_scan, CharSetId::big5_eten>(ctx, cursor);
-        case CharSetId::gbk: return text_in_place<in_mode, text_scan, CharSetId::gbk>(ctx, cursor);
-        case CharSetId::big5_hkscs: return text_in_place<in_mode, text_scan, CharSetId::big5_hkscs>(ctx, cursor);
+        case CharSetId::big5_hk: return text_in_place<in_mode, text_scan, CharSetId::big5_hk>(ctx, in);
+        case CharSetId::big5_eten: return text_in_place<in_mode, text_scan, CharSetId::big5_eten>(ctx, in);
+        case CharSetId::gbk: return text_in_place<in_mode, text_scan, CharSetId::gbk>(ctx, in);
+        case CharSetId::big5_hkscs: return text_in_place<in_mode, text_scan, CharSetId::big5_hkscs>(ctx, in);
         case CharSetId::gb2312: break;
         }
     }
-    text_in_place<in_mode, text_scan, CharSetId::gb2312>(ctx, cursor);
+    text_in_place<in_mode, text_scan, CharSetId::gb2312>(ctx, in);
 }
 
 template <Mode in_mode>
-void text_in_place(LexitorContext& ctx, LineCursor& cursor) {
+void text_in_place(LexitorContext& ctx, TextReader& in) {
     if constexpr (in_mode == Mode::quwei) {
-        text_in_place<in_mode, TextScan::pairs>(ctx, cursor);
+        text_in_place<in_mode, TextScan::pairs>(ctx, in);
     } else if (ctx.scan.utf8_set != nullptr) {
-        text_in_place<in_mode, TextScan::utf8>(ctx, cursor);
+        text_in_place<in_mode, TextScan::utf8>(ctx, in);
     } else if (ctx.scan.hz_text) {
-        text_in_place<in_mode, TextScan::hz>(ctx, cursor);
+        text_in_place<in_mode, TextScan::hz>(ctx, in);
     } else {
-        text_in_place<in_mode, TextScan::pairs>(ctx, cursor);
+        text_in_place<in_mode, TextScan::pairs>(ctx, in);
     }
 }
 
@@ -227,11 +236,7 @@ void convert_lines(LexitorContext& ctx, TextReader& in) {
         fast_key_lines(ctx, in);
         return;
     }
-    LineCursor cursor{nullptr, nullptr, true};
-    while (next_input(ctx, in, cursor)) {
-        text_in_place<in_mode>(ctx, cursor);
-        end_piece(ctx, cursor);
-    }
+    text_in_place<in_mode>(ctx, in);
 }
 
 }  // namespace
