@@ -49,7 +49,29 @@ inline CharIndex hz_gb_index(std::uint8_t first, std::uint8_t second) {
 }
 CharIndex qw_index(const char digits[4]);  // four ASCII digits
 QwDigits qw_digits(CharIndex index);       // index in 0..6767
-CharIndex big5_index(std::uint8_t lead, std::uint8_t trail, Big5Layout layout);
+
+namespace detail {
+// Cell of a trail byte within a 157-cell row: 0x40..0x7E are cells 0..62,
+// 0xA1..0xFE cells 63..156; other bytes take what the same formulas give.
+inline int row_cell(std::uint8_t trail) { return trail < 0x80 ? trail - 0x40 : trail - 0x62; }
+}  // namespace detail
+
+// Inline as gb_index: the Big5 text loop calls it once a character.
+inline CharIndex big5_index(std::uint8_t lead, std::uint8_t trail, Big5Layout layout) {
+    const int code = lead * 256 + trail;
+    int index;
+    if (code < 0xC67F) {
+        index = (lead - 0xA4) * 157 + detail::row_cell(trail);
+    } else if (layout == Big5Layout::eten) {
+        index = big5_level1_count + (lead - 0xC9) * 157 + detail::row_cell(trail);
+    } else if (trail >= 0xA1) {
+        index = big5_level1_count + (lead - 0xC6) * 157 + (trail - 0xA1);
+    } else {
+        // Trails 0x40..0x7E end the row that began at the previous lead byte.
+        index = big5_level1_count + (lead - 0xC6) * 157 + (trail - 0x7F);
+    }
+    return static_cast<CharIndex>(index);
+}
 
 namespace detail {
 // The two bytes of cell 0..156 of a 157-cell Big5 row.

@@ -231,7 +231,7 @@ inline std::string set_description(const CharSet& set) {
 
 // The index the set's numbering gives a pair, for any two bytes: outside
 // 0..slot_count-1, or another character's, when the pair is no character.
-inline CharIndex index_of(const CharSet& set, std::uint8_t lead, std::uint8_t trail) {
+[[gnu::always_inline]] inline CharIndex index_of(const CharSet& set, std::uint8_t lead, std::uint8_t trail) {
     switch (set.order) {
     case SlotOrder::big5: return big5_index(lead, trail, set.layout);
     case SlotOrder::code_space: return static_cast<CharIndex>(code_space_index(set.space, lead, trail));
@@ -258,8 +258,9 @@ inline bool eten_gap_code(std::uint8_t lead, std::uint8_t trail) {
 
 // The character a pair names when read as text, or -1: its index when that
 // is a character of the set; ETen codes between level 1 and level 2 name
-// none. Inline: the conversion loops call it once a character.
-inline int character_of(const CharSet& set, std::uint8_t lead, std::uint8_t trail) {
+// none. Always inline: the conversion loops call it once a character, and
+// with their set fixed at compile time it folds to its one case.
+[[gnu::always_inline]] inline int character_of(const CharSet& set, std::uint8_t lead, std::uint8_t trail) {
     if (set.order == SlotOrder::code_space) {
         const int index = set.index_terms->lead[lead] + set.index_terms->trail[trail];
         assert(index ==
