@@ -268,12 +268,6 @@ void LineInPlace::take_line(TextWriter& out, char* into) {
     out.pending_ = 0;
 }
 
-void LineInPlace::end_pending(TextWriter& out) {
-    if (out.pending_ == 0) return;
-    out.pending_ = 0;
-    write_raw(out, "\r\n", 2);
-}
-
 void drop_pending(TextWriter& out) {
     out.len_ -= out.pending_;
     out.pending_ = 0;

@@ -188,8 +188,20 @@ public:
     // The bytes of the writer's pending line, moved out of it to into (room
     // for pending(out) bytes): the writer is left without a pending line.
     static void take_line(TextWriter& out, char* into);
-    // Ends the writer's pending line, if there is one, with CR LF.
-    static void end_pending(TextWriter& out);
+    // Ends the writer's pending line, if there is one, with CR LF: in the
+    // buffer's room where it has room, as it most often has. Inline: the
+    // key loops end every line so.
+    static void end_pending(TextWriter& out) {
+        if (out.pending_ == 0) return;
+        out.pending_ = 0;
+        if (out.len_ + 2 < out.buf_.size()) {
+            out.buf_[out.len_] = '\r';
+            out.buf_[out.len_ + 1] = '\n';
+            out.len_ += 2;
+            return;
+        }
+        write_raw(out, "\r\n", 2);
+    }
     static std::size_t pending(const TextWriter& out) { return out.pending_; }
 
     // One whole line at a time, for a writer that decides only at its end

@@ -142,6 +142,8 @@ template <Mode in_mode, TextScan text_scan, CharSetId set_id, bool uniform_entri
                 w.len += n;
                 end_if_full(w);
             }
+            // The line ends here, in place, when its input line has ended.
+            if (cursor.last && w.len > 0) w.end_line();
         }
         end_piece(ctx, cursor);
     }
