@@ -111,7 +111,31 @@ template <Mode in_mode, TextScan text_scan, CharSetId set_id, bool uniform_entri
         if constexpr (keeps_state) scan = ctx.scan;
         {
             LineInPlace w(*line.out);
-            while (cursor.pos < cursor.end && next()) {
+            for (;;) {
+                if constexpr (text_scan == TextScan::pairs && in_mode == Mode::text && uniform_entries) {
+                    // Two pairs at once while the next four bytes begin with
+                    // a lead byte and have one at their third, and the line
+                    // has room for both entries before it is full: what the
+                    // single steps below would do for them, without their
+                    // tests between. (Held to them by the loops' tests.)
+                    while (cursor.end - cursor.pos >= 4 && w.len + 2 * uniform < output_line_limit) {
+                        const auto b = [&](int i) { return byte_at(cursor.pos + i); };
+                        if ((b(0) & b(2) & 0x80) == 0) break;
+                        const int c0 = character_of(set, b(0), b(1));
+                        const int c1 = character_of(set, b(2), b(3));
+                        const std::size_t s0 = c0 >= 0 ? static_cast<std::size_t>(c0) : empty_entry;
+                        const std::size_t s1 = c1 >= 0 ? static_cast<std::size_t>(c1) : empty_entry;
+                        std::memcpy(w.p, entries + s0 * stride, max_entry_stride);
+                        const std::size_t n0 = c0 >= 0 ? uniform : 0;
+                        std::memcpy(w.p + n0, entries + s1 * stride, max_entry_stride);
+                        const std::size_t n = n0 + (c1 >= 0 ? uniform : 0);
+                        w.p += n;
+                        w.len += n;
+                        cursor.pos += 4;
+                        assert(!line_full(w.len));
+                    }
+                }
+                if (!(cursor.pos < cursor.end && next())) break;
                 int c;
                 if constexpr (text_scan == TextScan::utf8) {
                     c = value < empty_entry ? value : -1;
