@@ -27,8 +27,8 @@ bool valid_big5_trail(std::uint8_t trail) {
 }  // namespace
 
 bool table_accepts(const CharSet& set, std::uint8_t lead, std::uint8_t trail) {
+    if (set.order == SlotOrder::gb2312) return lead >= 0xB0 && trail >= 0xA1;
     if (set.order == SlotOrder::code_space) return code_space_index(set.space, lead, trail) >= 0;
-    if (!is_big5(set)) return lead >= 0xB0 && trail >= 0xA1;
     const int code = lead * 256 + trail;
     if (code < 0xA440 || code > 0xF9FE) return false;
     if (eten_gap_code(lead, trail)) {
