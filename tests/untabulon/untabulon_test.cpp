@@ -411,3 +411,28 @@ TEST(UntabulonFormats, WhatEachFormatHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The four Big5-HKSCS codes of a letter and a combining mark (two code
+// points) have no character in UTF-8: each format leaves them out and
+// counts them, and the other characters, one beyond the BMP among them,
+// are written. The plain table keeps them, as codes.
+TEST(Untabulon, HkscsCodesOfTwoCodePoints) {
+    const RunResult dict = tabulon({"-ms"}, "BEGINDICTIONARY\nab \x88\x62\ncd \x88\x40\nef \x88\x45\ngh \x88\xA5\n");
+    ASSERT_EQ(dict.code, 0) << dict.err;
+    for (const char* format : {"fcitx", "ibus", "rime", "utf8"}) {
+        const RunResult r = untabulon({"-f", format, "-n", "s"}, dict.out);
+        EXPECT_EQ(r.code, 0) << format;
+        EXPECT_NE(r.err.find("untabulon: Warning: 2 characters without a Unicode mapping left out"), std::string::npos)
+            << format << ": " << r.err;
+        EXPECT_NE(r.out.find("\xE3\x87\x80"), std::string::npos) << format;      // 0x8840, U+31C0
+        EXPECT_NE(r.out.find("\xF0\xA0\x84\x8C"), std::string::npos) << format;  // 0x8845, U+2010C
+        EXPECT_EQ(r.out.find("\xCC\x84"), std::string::npos) << format;          // no combining macron
+    }
+    const RunResult plain = untabulon({}, dict.out);
+    EXPECT_NE(plain.out.find("ab \x88\x62"), std::string::npos);
+    EXPECT_NE(plain.out.find("gh \x88\xA5"), std::string::npos);
+}
+
+}  // namespace
