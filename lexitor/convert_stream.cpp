@@ -91,6 +91,10 @@ template <Mode in_mode, TextScan text_scan, CharSetId set_id, bool uniform_entri
     assert(ctx.text_set->id == set_id && ctx.input.set->slot_count == set.slot_count);
     assert(empty_entry == static_cast<std::size_t>(set.slot_count) && lengths[empty_entry] == 0);
     std::string_view token;
+    // An entry of stride 8 is at most 7 bytes (its length is the eighth):
+    // one move of 8 copies it, a half of the move of 16 that any entry takes.
+    constexpr std::size_t entry_move = stride == 8 ? 8 : max_entry_stride;
+    static_assert(entry_move <= max_entry_stride);
     // The reading of UTF-8 text: an index, or the set's symbol, which is
     // the index of the empty entry.
     const std::uint16_t* const reading = text_scan == TextScan::utf8 ? unicode_reading(set) : nullptr;
@@ -125,9 +129,9 @@ template <Mode in_mode, TextScan text_scan, CharSetId set_id, bool uniform_entri
                         const int c1 = character_of(set, b(2), b(3));
                         const std::size_t s0 = c0 >= 0 ? static_cast<std::size_t>(c0) : empty_entry;
                         const std::size_t s1 = c1 >= 0 ? static_cast<std::size_t>(c1) : empty_entry;
-                        std::memcpy(w.p, entries + s0 * stride, max_entry_stride);
+                        std::memcpy(w.p, entries + s0 * stride, entry_move);
                         const std::size_t n0 = c0 >= 0 ? uniform : 0;
-                        std::memcpy(w.p + n0, entries + s1 * stride, max_entry_stride);
+                        std::memcpy(w.p + n0, entries + s1 * stride, entry_move);
                         const std::size_t n = n0 + (c1 >= 0 ? uniform : 0);
                         w.p += n;
                         w.len += n;
@@ -155,7 +159,7 @@ template <Mode in_mode, TextScan text_scan, CharSetId set_id, bool uniform_entri
                 // measured faster than leaving the loop's body early.
                 const std::size_t slot = named ? static_cast<std::size_t>(c) : empty_entry;
                 const char* entry = entries + slot * stride;
-                std::memcpy(w.p, entry, max_entry_stride);
+                std::memcpy(w.p, entry, entry_move);
                 std::size_t n;
                 if constexpr (uniform_entries) {
                     n = named ? uniform : 0;
