@@ -25,7 +25,8 @@ int index_of_unicode(const CharSet& set, std::uint32_t code_point);
 // as unicode_symbol(set), a code of the set that has no slot (punctuation
 // and other symbols of GB 2312 and Big5), which text in the set passes
 // over; or as unicode_outside, a code point the set cannot encode. Where
-// two codes map to one code point, the character of the lower index wins.
+// two slots map to one code point it reads as the one whose code iconv
+// writes for it (eight of Big5-HKSCS); elsewhere the lower index wins.
 // unicode_reading is the table of the Basic Multilingual Plane, 0x10000
 // entries, made the first time its set is asked; reading_beyond answers
 // for the planes beyond it.

@@ -5,6 +5,7 @@
 // search of packed_prefix_range is the plain reference it is held to.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -20,7 +21,8 @@ inline std::uint64_t packed_token(const char* p, std::size_t n) {
     const auto load32 = [](const char* q) {
         std::uint32_t v;
         std::memcpy(&v, q, 4);
-        return static_cast<std::uint64_t>(__builtin_bswap32(v));
+        if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+        return static_cast<std::uint64_t>(v);
     };
     if (n >= 4) return load32(p) << 32 | load32(p + n - 4) << (8 * (8 - n));
     std::uint64_t v = static_cast<std::uint64_t>(static_cast<std::uint8_t>(p[0])) << 56;
