@@ -49,32 +49,15 @@ import luna rime -mg "$rime/luna_pinyin.dict.yaml" -p weight
 import cangjie5-db ibus -mb "$ibus/cangjie5.db" -x '^[xz]'
 import jidian ibus -mg "$ibus/wubi-jidian86.db"
 
-python3 - "$build" "$work" <<'PY' || status=1
-import collections, re, sqlite3, subprocess, sys
+PYTHONPATH="$(cd "$(dirname "$0")/../support" && pwd)" python3 - "$build" "$work" <<'PY' || status=1
+import collections, re, subprocess, sys
+from peer_tables import entries
 build, work = sys.argv[1:]
 failed = False
 def fail(text):
     global failed
     failed = True
     print("FAIL:", text)
-
-def entries(kind, path):  # (key, text) of a source, in its order
-    if kind == "fcitx":
-        lines = open(path, encoding="utf-8").read().split("\n")
-        for line in lines[lines.index("[Data]") + 1:]:
-            if line.strip():
-                key, text = line.split(" ", 1)
-                yield key, text.strip()
-    elif kind == "rime":
-        lines = open(path, encoding="utf-8").read().split("\n")
-        for line in lines[lines.index("...") + 1:]:
-            if line and not line.startswith("#"):
-                fields = line.split("\t")
-                if len(fields) >= 2:
-                    yield fields[1], fields[0]
-    else:
-        yield from sqlite3.connect(f"file:{path}?immutable=1", uri=True).execute(
-            "SELECT tabkeys, phrase FROM phrases ORDER BY id")
 
 def slots(name, encoding):  # character -> the key its slot holds
     d = open(f"{work}/{name}.d/wubi.dic", "rb").read().replace(b"\r", b"")

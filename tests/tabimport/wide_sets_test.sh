@@ -46,27 +46,12 @@ for t in "wbx-gbk fcitx -mk $work/wbx.txt GBK -mg" \
   "$build/tabimport/tabimport" -f "$format" "$narrow" "$source" > "$work/$name.narrow" 2> /dev/null
   compile "$name"
   ours=$(keyed "$work/$name.tab")
-  theirs=$(python3 - "$format" "$source" "$charset" <<'PY'
-import sqlite3, subprocess, sys
+  theirs=$(PYTHONPATH="$(cd "$(dirname "$0")/../support" && pwd)" python3 - "$format" "$source" "$charset" <<'PY'
+import subprocess, sys
+from peer_tables import entries
 kind, path, charset = sys.argv[1:]
-def entries():
-    if kind == "fcitx":
-        lines = open(path, encoding="utf-8").read().split("\n")
-        for line in lines[lines.index("[Data]") + 1:]:
-            if line.strip():
-                key, text = line.split(" ", 1)
-                yield key, text.strip()
-    elif kind == "rime":
-        lines = open(path, encoding="utf-8").read().split("\n")
-        for line in lines[lines.index("...") + 1:]:
-            if line and not line.startswith("#"):
-                fields = line.split("\t")
-                if len(fields) >= 2:
-                    yield fields[1], fields[0]
-    else:
-        yield from sqlite3.connect(f"file:{path}?immutable=1", uri=True).execute("SELECT tabkeys, phrase FROM phrases")
 # Private use names no character a peer knows; ASCII is no character of a set.
-chars = sorted({t for k, t in entries() if len(t) == 1 and k and ord(t) >= 0x80 and not 0xE000 <= ord(t) <= 0xF8FF})
+chars = sorted({t for k, t in entries(kind, path) if len(t) == 1 and k and ord(t) >= 0x80 and not 0xE000 <= ord(t) <= 0xF8FF})
 out = subprocess.run(["iconv", "-c", "-f", "UTF-8", "-t", charset], input="".join(c + "\n" for c in chars).encode(),
                      capture_output=True).stdout.split(b"\n")
 print(sum(len(code) == 2 for code in out[:len(chars)]))
