@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/table_format.h"
+#include "common/tables/line_grammar.h"
 
 namespace glyphora {
 

@@ -101,18 +101,38 @@ int index_of_unicode(const CharSet& set, std::uint32_t code_point) {
 }
 
 std::string utf8_fault_warnings(const Utf8Faults& faults, const CharSet& set) {
-    const auto said = [](long count, const std::string& what, long line) {
-        if (count == 0) return std::string();
-        return "Warning: " + std::to_string(count) + " " + what + " passed over, " +
-               (count == 1 ? "at line " : "the first at line ") + std::to_string(line) + "\n";
-    };
-    const bool one_char = faults.outside == 1;
-    const bool one_byte = faults.bad_bytes == 1;
-    return said(faults.outside,
-                std::string(one_char ? "character that " : "characters that ") + set.name + " cannot encode",
-                faults.first_outside_line) +
-           said(faults.bad_bytes, one_byte ? "byte that is not UTF-8" : "bytes that are not UTF-8",
-                faults.first_bad_line);
+    const bool one_char = faults.outside.count == 1;
+    const bool one_byte = faults.bad_bytes.count == 1;
+    return tally_warning(
+               faults.outside,
+               std::string(one_char ? "character that " : "characters that ") + set.name + " cannot encode passed over",
+               TallyLines::first_or_only) +
+           tally_warning(faults.bad_bytes,
+                         one_byte ? "byte that is not UTF-8 passed over" : "bytes that are not UTF-8 passed over",
+                         TallyLines::first_or_only);
+}
+
+TextCharacters characters_of(std::string_view text) {
+    const Utf8Char first = next_utf8(text);
+    if (first.length == 0) return {};
+    TextCharacters t{first.code_point, 1};
+    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+    for (std::size_t i = first.length; i < text.size(); ++t.count) {
+        // The three-byte forms with a lead of E1..EC or EE..EF, which most
+        // Chinese text is made of, are well formed whenever two
+        // continuation bytes follow: none of them is overlong or a
+        // surrogate. Other forms go through next_utf8.
+        const std::uint8_t b = s[i];
+        if (i + 2 < text.size() && b >= 0xE1 && b <= 0xEF && b != 0xED && (s[i + 1] & 0xC0) == 0x80 &&
+            (s[i + 2] & 0xC0) == 0x80) {
+            i += 3;
+            continue;
+        }
+        const std::size_t n = next_utf8(text.substr(i)).length;
+        if (n == 0) return {};
+        i += n;
+    }
+    return t;
 }
 
 bool utf8_prefix(std::string_view s) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/char_sets.h"
+#include "common/tables/tally.h"
 
 namespace glyphora {
 
@@ -106,17 +107,23 @@ inline Utf8Char next_utf8(std::string_view text) {
     return {cp, length};
 }
 
+// The first character of a text and how many it holds (0 for invalid
+// UTF-8, or for none).
+struct TextCharacters {
+    std::uint32_t first = 0;
+    std::size_t count = 0;
+};
+TextCharacters characters_of(std::string_view text);
+
 // What UTF-8 text read in a set passed over, each kind with its count and
 // the line of its first: bytes that are no UTF-8, one by one, and
 // characters the set cannot encode. Counted on paths the text loops seldom
 // take; said in one warning a kind at the end of a run.
 struct Utf8Faults {
-    long bad_bytes = 0;
-    long first_bad_line = 0;
-    long outside = 0;
-    long first_outside_line = 0;
-    void bad_byte(long line) { first_bad_line = bad_bytes++ == 0 ? line : first_bad_line; }
-    void outside_char(long line) { first_outside_line = outside++ == 0 ? line : first_outside_line; }
+    Tally bad_bytes;
+    Tally outside;
+    void bad_byte(long line) { bad_bytes.add(line); }
+    void outside_char(long line) { outside.add(line); }
 };
 
 // "Warning: 12 characters that GB 2312 cannot encode passed over, the first

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/char_sets.h"
-#include "common/peer_formats.h"
+#include "common/tables/formats.h"
 
 namespace glyphora::tabimport {
 

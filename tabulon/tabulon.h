@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "common/fatal.h"
+#include "common/tables/native_table.h"
 
 namespace glyphora::tabulon {
 
 // Exit codes besides success and exit_failure (usage, key width, memory,
-// bad escape, a dictionary that cannot be stored, read and write errors).
-inline constexpr int exit_key_at_line_end = 2;  // a key runs to the end of its line
+// bad escape, a dictionary that cannot be stored, read and write errors):
+// exit_key_at_line_end, a key that runs to the end of its line.
+using glyphora::exit_key_at_line_end;
 
 // What the program says when memory runs out.
 inline constexpr MemoryFailure memory_failure{exit_failure, "Unable to alloc memory for WuBi Code!\n"};

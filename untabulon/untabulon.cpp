@@ -6,9 +6,9 @@
 #include "common/fatal.h"
 #include "common/search_path.h"
 #include "common/text_stream.h"
+#include "untabulon/legacy_table.h"
 #include "untabulon/options.h"
-#include "untabulon/peer_formats.h"
-#include "untabulon/table_writer.h"
+#include "untabulon/unicode_tables.h"
 
 namespace glyphora::untabulon {
 
@@ -51,12 +51,12 @@ void run(const std::vector<std::string>& args, const char* const* envp, int in_f
              "Warning: dictionary " + name + " is shorter than its header says; the missing bytes read as zero\n");
     }
     if (options.rime_schema) {
-        write_rime_schema(image, char_set(*image.set), options.name.value_or(table_name(options.file)), out);
+        write_unicode_schema(image, char_set(*image.set), options.name.value_or(table_name(options.file)), out);
     } else if (!options.peer) {
-        write_table(image, char_set(*image.set), out, err_fd);
+        write_legacy_table(image, char_set(*image.set), out, err_fd);
     } else {
-        write_peer_table(image, char_set(*image.set), *options.peer, options.name.value_or(table_name(options.file)),
-                         out, err_fd);
+        write_unicode_table(image, char_set(*image.set), *options.peer, options.name.value_or(table_name(options.file)),
+                            out, err_fd);
     }
     if (!flush(out)) fail(exit_failure, write_error_message(out.error()));
     warn(err_fd, substitute_warning(in, "dictionary " + name));

@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include "common/char_codes.h"
+#include "common/dictionary_file.h"
 #include "common/key_escape.h"
 #include "tabulon/tabulon.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_bytes.h"
 #include "untabulon/options.h"
-#include "untabulon/table_writer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tabimport/ibus_database.h"
+#include "common/tables/ibus_database.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -16,7 +16,7 @@
 #include "common/fatal.h"
 #include "common/search_path.h"
 
-namespace glyphora::tabimport {
+namespace glyphora {
 
 namespace {
 
@@ -104,7 +104,8 @@ bool is_sqlite_file(const std::string& path) {
     return got == static_cast<ssize_t>(sizeof magic) && std::memcmp(magic, "SQLite format 3", 16) == 0;
 }
 
-void import_ibus_database(ImportState& state, const std::string& path) {
+Table read_ibus_database(const std::string& path, TableRead& read) {
+    Table table;
     Database d;
     int code = sqlite3_open_v2(read_only_uri(path).c_str(), &d.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (code != SQLITE_OK) database_failure(d.db, code, path);
@@ -119,7 +120,7 @@ void import_ibus_database(ImportState& state, const std::string& path) {
     }
     if (code != SQLITE_OK) database_failure(d.db, code, path);
     const bool weighted = sqlite3_column_count(rows.stmt) == 4;
-    state.saw_header = true;
+    read.found = true;
     while ((code = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
         const long id = static_cast<long>(sqlite3_column_int64(rows.stmt, 0));
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, 1));
@@ -129,15 +130,21 @@ void import_ibus_database(ImportState& state, const std::string& path) {
         if (key == nullptr || phrase == nullptr) {
             // A NULL, or a text that could not be had for want of memory.
             if (sqlite3_errcode(d.db) == SQLITE_NOMEM) throw std::bad_alloc();
-            state.malformed.add(id);
+            read.malformed.add(id);
             continue;
         }
         std::optional<double> weight;
         if (weighted && sqlite3_column_type(rows.stmt, 3) != SQLITE_NULL) weight = sqlite3_column_double(rows.stmt, 3);
-        import_entry(state, {key, static_cast<std::size_t>(key_len)}, {phrase, static_cast<std::size_t>(phrase_len)},
-                     id, weight);
+        TableEntry entry;
+        entry.code.assign(key, static_cast<std::size_t>(key_len));
+        entry.text.assign(phrase, static_cast<std::size_t>(phrase_len));
+        entry.weight = weight;
+        entry.line = id;
+        count_text(read, entry.text);
+        table.entries.push_back(std::move(entry));
     }
     if (code != SQLITE_DONE) database_failure(d.db, code, path);
+    return table;
 }
 
-}  // namespace glyphora::tabimport
+}  // namespace glyphora

@@ -5,16 +5,17 @@
 
 #include <string>
 
-#include "tabimport/table_import.h"
+#include "common/tables/table.h"
+#include "common/tables/table_read.h"
 
-namespace glyphora::tabimport {
+namespace glyphora {
 
 // True when the file begins as an SQLite database does.
 bool is_sqlite_file(const std::string& path);
 
-// Takes every row of the database's phrases table, in id order, as an
+// Reads every row of the database's phrases table, in id order, as an
 // entry (its id as the line number). Ends the run when the file is no
 // database or has no phrases table.
-void import_ibus_database(ImportState& state, const std::string& path);
+Table read_ibus_database(const std::string& path, TableRead& read);
 
-}  // namespace glyphora::tabimport
+}  // namespace glyphora

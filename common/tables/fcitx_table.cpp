@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/tables/fcitx_table.h"
+
+#include <string_view>
+
+#include "common/tables/text_fields.h"
+
+namespace glyphora {
+
+namespace {
+
+constexpr std::string_view key_code = "KeyCode";
+constexpr std::string_view length = "Length";
+constexpr std::string_view invalid_char = "InvalidChar";
+constexpr std::string_view data = "[Data]";
+constexpr std::string_view rule = "[Rule]";
+
+struct FcitxReader {
+    Table& table;
+    TableRead& read;
+    bool in_data = false;
+    bool in_rule = false;
+
+    void header_line(std::string_view line) {
+        const std::string_view item = trim_blanks(line);
+        if (item == data) {
+            in_data = read.found = true;
+            return;
+        }
+        if (!item.empty() && item.front() == '[') {
+            in_rule = item == rule;
+            return;
+        }
+        const std::size_t eq = item.find('=');
+        if (item.empty() || eq == std::string_view::npos) return;
+        if (in_rule) {
+            if (!table.phrase_rule) table.phrase_rule = PhraseRule{RuleGrammar::fcitx, {}};
+            table.phrase_rule->lines.emplace_back(item);
+            return;
+        }
+        const std::string_view name = item.substr(0, eq), value = item.substr(eq + 1);
+        if (name == key_code) {
+            table.key_letters = value;
+        } else if (name == length) {
+            table.max_code_length = whole_number(value).value_or(0);
+        } else if (name == invalid_char) {
+            table.invalid_leads = value;
+        } else {
+            table.settings.push_back({std::string(name), std::string(value)});
+        }
+    }
+
+    void line(std::string_view line, long number) {
+        if (!in_data) {
+            header_line(line);
+            return;
+        }
+        // Blanks, the key, blanks, the text, blanks: one pass over the line.
+        std::size_t begin = 0, end = line.size();
+        while (begin < end && is_blank(line[begin])) ++begin;
+        while (end > begin && is_blank(line[end - 1])) --end;
+        if (begin == end) return;
+        std::size_t code_end = begin;
+        while (code_end < end && !is_blank(line[code_end])) ++code_end;
+        if (code_end == end) {
+            read.malformed.add(number);
+            return;
+        }
+        std::size_t text = code_end;
+        while (is_blank(line[text])) ++text;  // stops before end, at a byte that is no blank
+        TableEntry entry;
+        entry.code = line.substr(begin, code_end - begin);
+        entry.text = line.substr(text, end - text);
+        entry.line = number;
+        count_text(read, entry.text);
+        table.entries.push_back(std::move(entry));
+    }
+};
+
+}  // namespace
+
+Table read_fcitx_table(int fd, const std::string& name, TableRead& read) {
+    Table table;
+    FcitxReader reader{table, read};
+    for_each_line(fd, name, read, [&](std::string_view line, long number) { reader.line(line, number); });
+    if (!read.found) read.missing = " has no " + std::string(data) + " section: it is no fcitx table\n";
+    return table;
+}
+
+void write_fcitx_table(const Table& table, TextWriter& out) {
+    std::string head = std::string(key_code) + "=" + table.key_letters + "\n" + std::string(length) + "=" +
+                       std::to_string(table.max_code_length) + "\n";
+    if (!table.invalid_leads.empty()) head += std::string(invalid_char) + "=" + table.invalid_leads + "\n";
+    for (const TableSetting& s : table.settings) head += s.name + "=" + s.value + "\n";
+    if (table.phrase_rule && table.phrase_rule->grammar == RuleGrammar::fcitx) {
+        head += std::string(rule) + "\n";
+        for (const std::string& r : table.phrase_rule->lines) head += r + "\n";
+    }
+    write_lf_text(out, head + std::string(data) + "\n");
+    for (const TableEntry& e : table.entries) write_lf_text(out, e.code + " " + e.text + "\n");
+}
+
+}  // namespace glyphora

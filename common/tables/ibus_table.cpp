@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/tables/ibus_table.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "common/tables/text_fields.h"
+
+namespace glyphora {
+
+namespace {
+
+constexpr std::string_view magic = "SCIM_Generic_Table_Phrase_Library_TEXT";
+constexpr std::string_view version = "VERSION_1_0";
+constexpr std::string_view begin_definition = "BEGIN_DEFINITION";
+constexpr std::string_view end_definition = "END_DEFINITION";
+constexpr std::string_view begin_table = "BEGIN_TABLE";
+constexpr std::string_view end_table = "END_TABLE";
+constexpr std::string_view name_setting = "NAME";
+constexpr std::string_view valid_input_chars = "VALID_INPUT_CHARS";
+constexpr std::string_view max_key_length = "MAX_KEY_LENGTH";
+constexpr std::string_view single_wildcard_char = "SINGLE_WILDCARD_CHAR";
+constexpr std::string_view rules = "RULES";
+
+struct IbusReader {
+    Table& table;
+    TableRead& read;
+    bool in_data = false;
+    bool in_definition = false;
+
+    void definition_line(std::string_view item) {
+        if (item.empty() || item.front() == '#') return;
+        const std::size_t eq = item.find('=');
+        if (eq == std::string_view::npos) return;
+        const std::string_view name = trim_blanks(item.substr(0, eq)), value = trim_blanks(item.substr(eq + 1));
+        if (name == name_setting) {
+            table.name = value;
+        } else if (name == valid_input_chars) {
+            table.key_letters = value;
+        } else if (name == max_key_length) {
+            table.max_code_length = whole_number(value).value_or(0);
+        } else if (name == rules) {
+            table.phrase_rule = PhraseRule{RuleGrammar::ibus, {std::string(value)}};
+        } else if (name != single_wildcard_char) {
+            table.settings.push_back({std::string(name), std::string(value)});
+        }
+    }
+
+    void line(std::string_view line, long number) {
+        const std::string_view entry = trim_blanks(line);
+        if (!in_data) {
+            if (entry == begin_table) in_data = read.found = true;
+            if (entry == begin_definition) {
+                in_definition = true;
+            } else if (entry == end_definition) {
+                in_definition = false;
+            } else if (in_definition) {
+                definition_line(entry);
+            }
+            if (entry.rfind(single_wildcard_char, 0) == 0) {
+                const std::size_t eq = entry.find('=');
+                const std::string_view value =
+                    trim_blanks(entry.substr(eq == std::string_view::npos ? entry.size() : eq + 1));
+                if (value.size() == 1) table.wildcards = value;
+            }
+            return;
+        }
+        if (entry == end_table) {
+            in_data = false;
+            return;
+        }
+        if (entry.empty() || entry[0] == '#') return;
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string_view::npos) {
+            read.malformed.add(number);
+            return;
+        }
+        const std::string_view rest = line.substr(tab + 1);
+        const std::size_t second = rest.find('\t');
+        TableEntry e;
+        e.code = line.substr(0, tab);
+        e.text = rest.substr(0, second);
+        if (second != std::string_view::npos)
+            e.weight = parse_weight(rest.substr(second + 1, rest.find('\t', second + 1) - second - 1));
+        e.line = number;
+        count_text(read, e.text);
+        table.entries.push_back(std::move(e));
+    }
+};
+
+// A frequency as ibus-table writes it: a whole number where it is one.
+std::string frequency_text(double weight) {
+    if (std::fabs(weight) < 1e15 && weight == std::floor(weight)) return std::to_string(static_cast<long long>(weight));
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", weight);
+    return text;
+}
+
+}  // namespace
+
+Table read_ibus_table(int fd, const std::string& name, TableRead& read) {
+    Table table;
+    IbusReader reader{table, read};
+    for_each_line(fd, name, read, [&](std::string_view line, long number) { reader.line(line, number); });
+    if (!read.found) read.missing = " has no " + std::string(begin_table) + ": it is no ibus-table source\n";
+    return table;
+}
+
+bool ibus_wildcard_fits(std::uint8_t symbol, std::string_view key_letters) {
+    return symbol > 0x20 && symbol < 0x7F && key_letters.find(static_cast<char>(symbol)) == std::string_view::npos;
+}
+
+void write_ibus_table(const Table& table, TextWriter& out) {
+    const auto setting = [](std::string_view key, std::string_view value) {
+        return std::string(key) + " = " + std::string(value) + "\n";
+    };
+    std::string head;
+    for (const std::string& c : table.comments) head += "### " + c + "\n";
+    head += std::string(magic) + "\n" + std::string(version) + "\n" + std::string(begin_definition) + "\n";
+    head += setting(name_setting, table.name);
+    head += setting(valid_input_chars, table.key_letters);
+    head += setting(max_key_length, std::to_string(table.max_code_length));
+    for (const TableSetting& s : table.settings) head += setting(s.name, s.value);
+    if (!table.wildcards.empty()) head += setting(single_wildcard_char, table.wildcards.substr(0, 1));
+    if (table.phrase_rule && table.phrase_rule->grammar == RuleGrammar::ibus && !table.phrase_rule->lines.empty())
+        head += setting(rules, table.phrase_rule->lines.front());
+    head += std::string(end_definition) + "\n" + std::string(begin_table) + "\n";
+    write_lf_text(out, head);
+    for (const TableEntry& e : table.entries)
+        write_lf_text(out, e.code + "\t" + e.text + "\t" + frequency_text(e.weight.value_or(0)) + "\n");
+    write_lf_text(out, std::string(end_table) + "\n");
+}
+
+}  // namespace glyphora

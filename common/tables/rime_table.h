@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Rime's tables: a dictionary (name.dict.yaml), a YAML header between "---"
+// and "..." whose columns list names the text, code, weight and stem
+// columns, then tab-separated entries; and the schema (name.schema.yaml)
+// that Rime's deployer needs beside it to type with it.
+#pragma once
+
+#include <string>
+
+#include "common/tables/table.h"
+#include "common/tables/table_read.h"
+#include "common/text_stream.h"
+
+namespace glyphora {
+
+// Reads the dictionary from fd: its entries, the name, the columns and the
+// encoder's exclude patterns of its header. Lines that are no entry are
+// counted in read.
+Table read_rime_table(int fd, const std::string& name, TableRead& read);
+
+// Writes the comments, the header and the entries (text, then code, and
+// their weights where the table has any).
+void write_rime_table(const Table& table, TextWriter& out);
+
+// Writes the schema of a table translator over the dictionary of the
+// table's name, with the key letters as the speller's alphabet.
+void write_rime_schema(const Table& table, TextWriter& out);
+
+}  // namespace glyphora

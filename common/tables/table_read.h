@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What reading a table told beside its entries, and the lines of the UTF-8
+// files of other input methods, which the readers of their formats share.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/tables/tally.h"
+
+namespace glyphora {
+
+struct TableRead {
+    Tally malformed;     // lines that are no entry of the format
+    Tally invalid_utf8;  // lines that are no UTF-8
+    // Entries (lines, in the UTF-8 table) with bytes of 0x80 and above in
+    // their text, and those of them that are UTF-8: a table where fewer
+    // than half of the former are UTF-8 is in GB or Big5.
+    long high_texts = 0;
+    long utf8_texts = 0;
+    // The format's table was found; where not, why, as it follows "The
+    // table NAME" in the message that ends the run.
+    bool found = false;
+    std::string missing;
+};
+
+// Counts an entry's text for the test of whether the table is UTF-8.
+void count_text(TableRead& read, std::string_view text);
+
+// Every line of the file, as the peers' UTF-8 files stand (a 0x1A, a 0x0D
+// inside a line and a NUL are bytes like others), without its line end (LF,
+// or CR LF) and numbered from 1. A line with a NUL, or longer than any entry
+// of the formats, is counted as malformed and not given. Ends the run on a
+// read error, naming the file.
+void for_each_line(int fd, const std::string& name, TableRead& read,
+                   const std::function<void(std::string_view line, long number)>& take);
+
+// A weight as the sources write it: a number, perhaps a percentage.
+std::optional<double> parse_weight(std::string_view text);
+
+}  // namespace glyphora

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/tables/utf8_table.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "common/key_escape.h"
+#include "common/tables/line_grammar.h"
+#include "common/tables/native_table.h"
+#include "common/unicode.h"
+
+namespace glyphora {
+
+namespace {
+
+struct Utf8Reader {
+    Table& table;
+    TableRead& read;
+    TableSection section = TableSection::head;
+
+    void line(std::string_view line, long number) {
+        const char* const end = line.data() + line.size();
+        const char* p = skip_line_lead(line.data(), end);
+        if (p == end || is_comment_lead(static_cast<std::uint8_t>(*p))) {
+            // The header comment of untabulon's UTF-8 table names the symbol.
+            if (const std::optional<std::uint8_t> symbol = wildkey_of_comment(line))
+                table.wildcards = *symbol != 0 ? std::string(1, static_cast<char>(*symbol)) : std::string();
+            return;
+        }
+        const char* const q = key_end(p, end);
+        std::string raw(p, q);
+        if (const std::optional<TableSection> opened = section_of_keyword(raw, section)) {
+            section = *opened;
+            read.found = true;
+            if (section == TableSection::preview) table.has_preview = true;
+            return;
+        }
+        if (section == TableSection::head) return;
+        if (q == end) {
+            read.malformed.add(number);
+            return;
+        }
+        try {
+            unescape_key(raw.data(), number);
+        } catch (...) {
+            read.malformed.add(number);
+            return;
+        }
+        raw.resize(std::strlen(raw.c_str()));
+        // The characters: ASCII between them is passed over.
+        std::string_view rest(q + 1, static_cast<std::size_t>(end - q - 1));
+        bool high = false;  // the line holds a byte of 0x80 and above (counted once, below)
+        while (!rest.empty()) {
+            if (static_cast<std::uint8_t>(rest[0]) < 0x80) {
+                rest.remove_prefix(1);
+                continue;
+            }
+            if (!high) ++read.high_texts;
+            high = true;
+            const Utf8Char c = next_utf8(rest);
+            if (c.length == 0) {
+                read.invalid_utf8.add(number);
+                return;
+            }
+            // A preview record needs a key: the line is passed over.
+            if (section == TableSection::preview && raw.empty()) {
+                read.malformed.add(number);
+                return;
+            }
+            TableEntry e;
+            e.code = raw;
+            e.text.assign(rest.data(), c.length);
+            e.section = section;
+            e.line = number;
+            table.entries.push_back(std::move(e));
+            rest.remove_prefix(c.length);
+        }
+        read.utf8_texts += high;
+    }
+};
+
+}  // namespace
+
+Table read_utf8_table(int fd, const std::string& name, TableRead& read) {
+    Table table;
+    Utf8Reader reader{table, read};
+    for_each_line(fd, name, read, [&](std::string_view line, long number) { reader.line(line, number); });
+    if (!read.found) {
+        read.missing =
+            " has no " + std::string(preview_keyword) + " or " + std::string(dictionary_keyword) + ": it is no table\n";
+    }
+    return table;
+}
+
+void write_utf8_table(const Table& table, TextWriter& out) { write_native_table(table, out); }
+
+}  // namespace glyphora

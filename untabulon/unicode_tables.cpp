@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "untabulon/unicode_tables.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/fatal.h"
+#include "common/key_escape.h"
+#include "common/tables/ibus_table.h"
+#include "common/tables/native_table.h"
+#include "common/tables/rime_table.h"
+#include "common/unicode.h"
+#include "untabulon/untabulon.h"
+
+namespace glyphora::untabulon {
+
+namespace {
+
+// A key the peer formats can hold: printable ASCII, no space.
+bool peer_key(std::string_view key) {
+    return std::all_of(key.begin(), key.end(), [](char c) { return c > 0x20 && c < 0x7F; });
+}
+
+// The keyed characters in key order, each with its key and code point.
+struct Entry {
+    std::string_view key;
+    std::uint32_t code_point;
+};
+
+struct Collected {
+    std::vector<Entry> entries;
+    long unmapped = 0;    // characters without a Unicode mapping
+    long unwritable = 0;  // characters whose keys the format cannot hold
+};
+
+Collected collect(const DictionaryImage& image, const CharSet& set, PeerFormat format) {
+    Collected c;
+    for (const std::uint16_t index : key_order(image, {0, set.slot_count})) {
+        const std::string_view key = slot_key(image, index);
+        if (key.empty()) continue;
+        const bool holds = format == PeerFormat::utf8 ? escapable_key(key) : peer_key(key);
+        if (!holds) {
+            ++c.unwritable;
+            continue;
+        }
+        const std::uint32_t cp = unicode_of(set, static_cast<CharIndex>(index));
+        if (cp == 0) {
+            ++c.unmapped;
+            continue;
+        }
+        c.entries.push_back({key, cp});
+    }
+    if (format == PeerFormat::utf8) return c;  // its preview section holds the records
+    // The other formats hold several keys a character: the preview records
+    // are further entries, each key's characters in the dictionary's order
+    // (its slot's character before the records' ones).
+    std::set<std::pair<std::string_view, std::uint32_t>> given;  // each pair once
+    for (const Entry& e : c.entries) given.emplace(e.key, e.code_point);
+    for (std::size_t r = 0; r < preview_count(image.header); ++r) {
+        const PreviewEntry e = preview_entry(image, r);
+        const int index = character_of(set, e.code.lead, e.code.trail);
+        const std::uint32_t cp = index < 0 ? 0 : unicode_of(set, static_cast<CharIndex>(index));
+        if (e.key.empty() || !peer_key(e.key)) {
+            ++c.unwritable;
+            continue;
+        }
+        if (cp == 0) {
+            ++c.unmapped;
+            continue;
+        }
+        if (given.emplace(e.key, cp).second) c.entries.push_back({e.key, cp});
+    }
+    std::stable_sort(c.entries.begin(), c.entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return c;
+}
+
+std::string utf8_of(std::uint32_t cp) {
+    std::string s;
+    append_utf8(s, cp);
+    return s;
+}
+
+void add_entry(Table& table, std::string_view code, std::string text, TableSection section) {
+    TableEntry e;
+    e.code = code;
+    e.text = std::move(text);
+    e.section = section;
+    table.entries.push_back(std::move(e));
+}
+
+// The preview records, in record order, as entries of the preview section.
+void add_preview(Table& table, const DictionaryImage& image, const CharSet& set, long& unmapped) {
+    for (std::size_t r = 0; r < preview_count(image.header); ++r) {
+        const PreviewEntry e = preview_entry(image, r);
+        const int c = character_of(set, e.code.lead, e.code.trail);
+        const std::uint32_t cp = c < 0 ? 0 : unicode_of(set, static_cast<CharIndex>(c));
+        if (!escapable_key(e.key) || cp == 0) {
+            ++unmapped;
+            continue;
+        }
+        add_entry(table, e.key, utf8_of(cp), TableSection::preview);
+    }
+}
+
+// The key bytes used, in byte order, and the longest key.
+std::string key_bytes(const Collected& c, std::size_t& longest) {
+    std::set<char> bytes;
+    longest = 0;
+    for (const Entry& e : c.entries) {
+        bytes.insert(e.key.begin(), e.key.end());
+        longest = std::max(longest, e.key.size());
+    }
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The table of the format: its entries and the settings it has room for.
+Table unicode_table(const DictionaryImage& image, const CharSet& set, PeerFormat format, const std::string& name,
+                    const Collected& c, long& unmapped) {
+    Table table;
+    table.name = name;
+    std::size_t longest = 0;
+    table.key_letters = key_bytes(c, longest);
+    table.max_code_length = static_cast<int>(longest);
+    const DicHeader& h = image.header;
+    const std::string origin = "written by untabulon from a " + set_description(set) + " dictionary";
+    switch (format) {
+    case PeerFormat::utf8:
+        table.comments = {
+            "Input table " + origin + ", characters in UTF-8, for reading.",
+            "Key width " + std::to_string(h.max_key_len) + ", wildkey symbol " + wildkey_text(h.wildkey) + "."};
+        if (h.preview_len > 0) {
+            table.has_preview = true;
+            add_preview(table, image, set, unmapped);
+        }
+        break;
+    case PeerFormat::ibus:
+        table.comments = {"An ibus-table source " + origin + "."};
+        table.settings.push_back({"LANGUAGES", set.locales});
+        if (ibus_wildcard_fits(h.wildkey, table.key_letters))
+            table.wildcards = std::string(1, static_cast<char>(h.wildkey));
+        break;
+    case PeerFormat::rime: table.comments = {"A Rime dictionary " + origin + "."}; break;
+    case PeerFormat::fcitx: break;
+    }
+    for (std::size_t i = 0; i < c.entries.size();) {
+        // Characters of one key keep their order: ibus-table takes it from a
+        // falling frequency.
+        std::size_t j = i;
+        while (j < c.entries.size() && c.entries[j].key == c.entries[i].key) ++j;
+        for (std::size_t k = i; k < j; ++k) {
+            add_entry(table, c.entries[k].key, utf8_of(c.entries[k].code_point), TableSection::dictionary);
+            if (format == PeerFormat::ibus) table.entries.back().weight = static_cast<double>(1000 + (j - k));
+        }
+        i = j;
+    }
+    return table;
+}
+
+}  // namespace
+
+void write_unicode_schema(const DictionaryImage& image, const CharSet& set, const std::string& name, TextWriter& out) {
+    long unmapped = 0;
+    Table table = unicode_table(image, set, PeerFormat::rime, name, collect(image, set, PeerFormat::rime), unmapped);
+    table.comments = {"A Rime schema written by untabulon, for the dictionary " + name + ".dict.yaml."};
+    write_rime_schema(table, out);
+}
+
+void write_unicode_table(const DictionaryImage& image, const CharSet& set, PeerFormat format, const std::string& name,
+                         TextWriter& out, int err_fd) {
+    const Collected c = collect(image, set, format);
+    const DicHeader& h = image.header;
+    long unmapped = c.unmapped;
+    const Table table = unicode_table(image, set, format, name, c, unmapped);
+    write_peer_table(format, table, out);
+    std::string warnings;
+    const std::string fmt(peer_format_name(format));
+    if (format != PeerFormat::utf8 && h.wildkey != 0 && table.wildcards.empty()) {
+        warnings += "Warning: the " + fmt + " format has no place for the wildkey symbol " + wildkey_text(h.wildkey) +
+                    "; left out\n";
+    }
+    if (c.unwritable > 0) {
+        warnings += "Warning: " + std::to_string(c.unwritable) + " characters whose keys the " + fmt +
+                    " format cannot hold left out\n";
+    }
+    if (unmapped > 0) {
+        warnings += "Warning: " + std::to_string(unmapped) + " characters without a Unicode mapping left out\n";
+    }
+    warn(err_fd, warnings);
+}
+
+}  // namespace glyphora::untabulon
