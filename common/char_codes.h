@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace glyphora {
 
@@ -49,6 +50,11 @@ inline CharIndex hz_gb_index(std::uint8_t first, std::uint8_t second) {
 }
 CharIndex qw_index(const char digits[4]);  // four ASCII digits
 QwDigits qw_digits(CharIndex index);       // index in 0..6767
+
+// The QuWei digits of any index of the largest set, area and position each
+// as two digits or more: a Big5 index has areas of three. Made once, for
+// every index, by the arithmetic of qw_digits.
+std::string_view qw_text(CharIndex index);
 
 namespace detail {
 // Cell of a trail byte within a 157-cell row: 0x40..0x7E are cells 0..62,

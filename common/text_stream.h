@@ -137,6 +137,15 @@ inline void write_text(TextWriter& out, const std::string& s) { write_text(out, 
 // Writes bytes that the caller knows hold no 0x0A, without looking for one.
 void write_raw(TextWriter& out, const void* data, std::size_t n);
 
+// Writes a line of n bytes that holds no 0x0A, and its line end as the
+// rule stores it (CR LF), which goes into the two bytes after the line: the
+// caller's room.
+inline void write_clean_line(TextWriter& out, char* line, std::size_t n) {
+    line[n] = '\r';
+    line[n + 1] = '\n';
+    write_raw(out, line, n + 2);
+}
+
 // Writes bytes as they stand, each 0x0A as a bare 0x0A: for the UTF-8 files
 // of other programs, whose lines end in LF.
 inline void write_lf_text(TextWriter& out, const std::string& s) { write_raw(out, s.data(), s.size()); }

@@ -16,7 +16,7 @@
 #include "common/dictionary_file.h"
 #include "lexitor/key_bitsets.h"
 #include "lexitor/key_index.h"
-#include "lexitor/options.h"
+#include "lexitor/mode.h"
 #include "lexitor/prefix_table.h"
 #include "lexitor/wild_token.h"
 

@@ -33,29 +33,7 @@ void load_side(Dictionary& dict, Mode mode, CharSetId text, const std::optional<
 // The code texts of the output sides, for the prepared entries.
 std::string_view key_code(const void* dict, CharIndex c) { return key_of(*static_cast<const Dictionary*>(dict), c); }
 std::string_view no_code(const void*, CharIndex) { return {}; }
-// QuWei digits, area and position each as two digits or more: the index of
-// a Big5 character (a Big5 dictionary named on the output side) has areas
-// of three.
-std::string_view quwei_code(const void*, CharIndex c) {
-    // Five bytes an index, the digits from the first that is used; made
-    // once, by arithmetic, as every -oq run asks for all of them.
-    static const std::vector<char> digits = [] {
-        std::vector<char> all(static_cast<std::size_t>(most_slots) * 5);
-        for (int i = 0; i < most_slots; ++i) {
-            const int area = i / 94 + 16;
-            const int position = i % 94 + 1;
-            char* d = &all[static_cast<std::size_t>(i) * 5];
-            d[0] = static_cast<char>('0' + area / 100);
-            d[1] = static_cast<char>('0' + area / 10 % 10);
-            d[2] = static_cast<char>('0' + area % 10);
-            d[3] = static_cast<char>('0' + position / 10);
-            d[4] = static_cast<char>('0' + position % 10);
-        }
-        return all;
-    }();
-    const std::size_t at = static_cast<std::size_t>(c) * 5;
-    return c / 94 + 16 < 100 ? std::string_view(&digits[at + 1], 4) : std::string_view(&digits[at], 5);
-}
+std::string_view quwei_code(const void*, CharIndex c) { return qw_text(c); }
 
 void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* const* envp, int in_fd, int err_fd) {
     LexitorOptions& options = ctx.options;

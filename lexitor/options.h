@@ -8,16 +8,9 @@
 
 #include "common/char_codes.h"
 #include "common/char_sets.h"
+#include "lexitor/mode.h"
 
 namespace glyphora::lexitor {
-
-// Representation of one side of a conversion.
-enum class Mode {
-    dictionary,  // keys of a dictionary file
-    text,        // the codes of a set (its letter): GB 2312 (HZ with -h), Big5, GBK, Big5-HKSCS
-    wildkey,     // output only: keys with wildcard and preview lookups
-    quwei,
-};
 
 struct LexitorOptions {
     std::optional<Mode> in_mode;

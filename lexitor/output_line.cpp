@@ -11,9 +11,7 @@ namespace glyphora::lexitor {
 
 void write_line(OutputLine& line) {
     if (line.clean) {
-        line.buf[line.len++] = '\r';
-        line.buf[line.len++] = '\n';
-        write_raw(*line.out, line.buf.data(), line.len);
+        write_clean_line(*line.out, line.buf.data(), line.len);
     } else {
         line.buf[line.len++] = '\n';
         write_text(*line.out, line.buf.data(), line.len);

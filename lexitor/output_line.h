@@ -12,7 +12,7 @@
 
 #include "common/char_sets.h"
 #include "common/text_stream.h"
-#include "lexitor/options.h"
+#include "lexitor/mode.h"
 
 namespace glyphora::lexitor {
 

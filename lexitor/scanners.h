@@ -9,7 +9,7 @@
 #include "common/char_sets.h"
 #include "common/key_escape.h"
 #include "common/unicode.h"
-#include "lexitor/options.h"
+#include "lexitor/mode.h"
 
 namespace glyphora::lexitor {
 

@@ -7,6 +7,7 @@
 
 #include "common/char_sets.h"
 #include "common/fatal.h"
+#include "common/tables/line_grammar.h"
 #include "phrasor/phrasor.h"
 
 namespace glyphora::phrasor {
@@ -69,9 +70,8 @@ const char* scan_phrase(const PhrasorContext& ctx, const char* p, const char* co
         const std::uint8_t lead = byte_at(p);
         if (lead < 0xB0) break;
         // Trails 0xA1..0xFF give 0..0x5E, every other trail more.
-        const auto trail = static_cast<std::uint8_t>(byte_at(p + 1) - 0xA1);
-        if (trail > 0x5E) unacceptable(ctx);
-        index = static_cast<CharIndex>((lead - 0xB0) * 94 + trail);
+        if (static_cast<std::uint8_t>(byte_at(p + 1) - 0xA1) > 0x5E) unacceptable(ctx);
+        index = gb_index(lead, byte_at(p + 1));
         past_last |= static_cast<unsigned>(index >= gb2312_set.slot_count);
         slots[n < 3 ? n : 3] = index;
         if constexpr (Copy) std::memcpy(line + head_size + 2 * n, p, 2);
@@ -99,7 +99,7 @@ namespace {
     const char* const end = piece.end;
     while (p < end) {
         const std::uint8_t b = byte_at(p);
-        if (b == '#' || b == '*') {
+        if (is_comment_lead(b)) {
             ctx.line_done = true;
             return 0;
         }

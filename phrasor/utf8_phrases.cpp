@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "common/char_sets.h"
+#include "common/tables/line_grammar.h"
 #include "phrasor/phrase_scan.h"
 
 namespace glyphora::phrasor {
@@ -79,7 +80,7 @@ std::size_t encode_utf8_piece(PhrasorContext& ctx, const LinePiece& piece) {
     const char* const end = piece.end;
     while (p < end) {
         const auto b = static_cast<std::uint8_t>(*p);
-        if (b == '#' || b == '*') {
+        if (is_comment_lead(b)) {
             ctx.line_done = true;
             return 0;
         }
