@@ -228,11 +228,7 @@ Table native_table(const ImportState& state, const ChosenKeys& chosen, long& wri
     std::size_t section = 0;
     written = left_out = 0;
     const auto add = [&](std::string_view code, std::string_view text, TableSection in) {
-        TableEntry e;
-        e.code = code;
-        e.text = text;
-        e.section = in;
-        table.entries.push_back(std::move(e));
+        add_entry(table, code, std::string(text), in);
     };
     if (!state.preview.empty() || !chosen.others.empty()) {
         table.has_preview = true;

@@ -50,14 +50,6 @@ void add_head_comments(Table& table, const DictionaryImage& image, const CharSet
         table.comments.push_back("The table compiler takes key widths 4 to 8 only.");
 }
 
-void add_entry(Table& table, std::string_view code, std::string text, TableSection section) {
-    TableEntry e;
-    e.code = code;
-    e.text = std::move(text);
-    e.section = section;
-    table.entries.push_back(std::move(e));
-}
-
 // The preview records in record order, one entry each.
 void add_preview(Table& table, const DictionaryImage& image, const CharSet& set, int err_fd) {
     table.has_preview = true;

@@ -85,14 +85,6 @@ std::string utf8_of(std::uint32_t cp) {
     return s;
 }
 
-void add_entry(Table& table, std::string_view code, std::string text, TableSection section) {
-    TableEntry e;
-    e.code = code;
-    e.text = std::move(text);
-    e.section = section;
-    table.entries.push_back(std::move(e));
-}
-
 // The preview records, in record order, as entries of the preview section.
 void add_preview(Table& table, const DictionaryImage& image, const CharSet& set, long& unmapped) {
     for (std::size_t r = 0; r < preview_count(image.header); ++r) {

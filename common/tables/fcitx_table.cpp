@@ -75,16 +75,16 @@ struct FcitxReader {
         count_text(read, entry.text);
         table.entries.push_back(std::move(entry));
     }
+
+    void end() {
+        if (!read.found) read.missing = " has no " + std::string(data) + " section: it is no fcitx table\n";
+    }
 };
 
 }  // namespace
 
 Table read_fcitx_table(int fd, const std::string& name, TableRead& read) {
-    Table table;
-    FcitxReader reader{table, read};
-    for_each_line(fd, name, read, [&](std::string_view line, long number) { reader.line(line, number); });
-    if (!read.found) read.missing = " has no " + std::string(data) + " section: it is no fcitx table\n";
-    return table;
+    return read_lines_into<FcitxReader>(fd, name, read);
 }
 
 void write_fcitx_table(const Table& table, TextWriter& out) {

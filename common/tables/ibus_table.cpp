@@ -86,6 +86,10 @@ struct IbusReader {
         count_text(read, e.text);
         table.entries.push_back(std::move(e));
     }
+
+    void end() {
+        if (!read.found) read.missing = " has no " + std::string(begin_table) + ": it is no ibus-table source\n";
+    }
 };
 
 // A frequency as ibus-table writes it: a whole number where it is one.
@@ -99,11 +103,7 @@ std::string frequency_text(double weight) {
 }  // namespace
 
 Table read_ibus_table(int fd, const std::string& name, TableRead& read) {
-    Table table;
-    IbusReader reader{table, read};
-    for_each_line(fd, name, read, [&](std::string_view line, long number) { reader.line(line, number); });
-    if (!read.found) read.missing = " has no " + std::string(begin_table) + ": it is no ibus-table source\n";
-    return table;
+    return read_lines_into<IbusReader>(fd, name, read);
 }
 
 bool ibus_wildcard_fits(std::uint8_t symbol, std::string_view key_letters) {

@@ -134,6 +134,12 @@ struct RimeReader {
         count_text(read, e.text);
         table.entries.push_back(std::move(e));
     }
+
+    void end() {
+        if (read.found) return;
+        read.missing = yaml_begun ? " has no end of its YAML header (a line \"...\"): it is no Rime dictionary\n"
+                                  : " has no YAML header: it is no Rime dictionary\n";
+    }
 };
 
 std::string weight_text(const TableEntry& e) {
@@ -145,14 +151,7 @@ std::string weight_text(const TableEntry& e) {
 }  // namespace
 
 Table read_rime_table(int fd, const std::string& name, TableRead& read) {
-    Table table;
-    RimeReader reader{table, read};
-    for_each_line(fd, name, read, [&](std::string_view line, long number) { reader.line(line, number); });
-    if (!read.found) {
-        read.missing = reader.yaml_begun ? " has no end of its YAML header (a line \"...\"): it is no Rime dictionary\n"
-                                         : " has no YAML header: it is no Rime dictionary\n";
-    }
-    return table;
+    return read_lines_into<RimeReader>(fd, name, read);
 }
 
 void write_rime_table(const Table& table, TextWriter& out) {

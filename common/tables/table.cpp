@@ -3,6 +3,14 @@
 
 namespace glyphora {
 
+void add_entry(Table& table, std::string_view code, std::string text, TableSection section) {
+    TableEntry e;
+    e.code = code;
+    e.text = std::move(text);
+    e.section = section;
+    table.entries.push_back(std::move(e));
+}
+
 const std::string* setting_of(const Table& table, const std::string& name) {
     for (const TableSetting& s : table.settings)
         if (s.name == name) return &s.value;

@@ -57,6 +57,9 @@ struct Table {
     std::vector<TableEntry> entries;
 };
 
+// Appends an entry of the code and text to the section.
+void add_entry(Table& table, std::string_view code, std::string text, TableSection section);
+
 // The value of a setting kept as it stands, if the table has it.
 const std::string* setting_of(const Table& table, const std::string& name);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/tables/table.h"
 #include "common/tables/tally.h"
 
 namespace glyphora {
@@ -36,6 +37,18 @@ void count_text(TableRead& read, std::string_view text);
 // read error, naming the file.
 void for_each_line(int fd, const std::string& name, TableRead& read,
                    const std::function<void(std::string_view line, long number)>& take);
+
+// A table read a line at a time by a Reader of its format, made of the
+// table and the report: reader.line(line, number) for each line, then
+// reader.end(), which says in read.missing why the table was not found.
+template <class Reader>
+Table read_lines_into(int fd, const std::string& name, TableRead& read) {
+    Table table;
+    Reader reader{table, read};
+    for_each_line(fd, name, read, [&](std::string_view line, long number) { reader.line(line, number); });
+    reader.end();
+    return table;
+}
 
 // A weight as the sources write it: a number, perhaps a percentage.
 std::optional<double> parse_weight(std::string_view text);

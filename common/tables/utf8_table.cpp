@@ -77,19 +77,18 @@ struct Utf8Reader {
         }
         read.utf8_texts += high;
     }
+
+    void end() {
+        if (read.found) return;
+        read.missing =
+            " has no " + std::string(preview_keyword) + " or " + std::string(dictionary_keyword) + ": it is no table\n";
+    }
 };
 
 }  // namespace
 
 Table read_utf8_table(int fd, const std::string& name, TableRead& read) {
-    Table table;
-    Utf8Reader reader{table, read};
-    for_each_line(fd, name, read, [&](std::string_view line, long number) { reader.line(line, number); });
-    if (!read.found) {
-        read.missing =
-            " has no " + std::string(preview_keyword) + " or " + std::string(dictionary_keyword) + ": it is no table\n";
-    }
-    return table;
+    return read_lines_into<Utf8Reader>(fd, name, read);
 }
 
 void write_utf8_table(const Table& table, TextWriter& out) { write_native_table(table, out); }
