@@ -76,9 +76,13 @@ TEST(TableFormats, WhatEachWriterWritesItsReaderGivesBack) {
         if (t.settings) {
             EXPECT_EQ(back.key_letters, table.key_letters);
             EXPECT_EQ(back.max_code_length, 4);
-            if (t.format == PeerFormat::ibus) EXPECT_EQ(back.name, "wubi");
+            if (t.format == PeerFormat::ibus) {
+                EXPECT_EQ(back.name, "wubi");
+            }
         }
-        if (t.format == PeerFormat::rime) EXPECT_EQ(back.name, "wubi");
+        if (t.format == PeerFormat::rime) {
+            EXPECT_EQ(back.name, "wubi");
+        }
         if (t.rule) {
             ASSERT_TRUE(back.phrase_rule.has_value()) << bytes;
             EXPECT_EQ(back.phrase_rule->grammar, t.grammar);
