@@ -6,6 +6,7 @@
 #include "common/tables/formats.h"
 #include "common/tables/ibus_database.h"
 #include "common/tables/native_table.h"
+#include "common/tables/rime_table.h"
 #include "common/text_stream.h"
 #include "tabimport/options.h"
 #include "tabimport/table_import.h"
@@ -31,6 +32,8 @@ void run(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd
         }
         FileCloser closer(options.file ? fd : -1);
         table = read_peer_table(*options.format, fd, name, read);
+        if (*options.format == PeerFormat::rime && read.found)
+            read_rime_imports(table, options.file ? &*options.file : nullptr, read);
     }
     import_table(state, table, read);
     // GB and Big5 text is now and then well-formed UTF-8 by chance (a line
@@ -49,7 +52,7 @@ void run(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd
     long written = 0, left_out = 0;
     write_native_table(native_table(state, chosen, written, left_out), out);
     if (!flush(out)) fail(exit_failure, write_error_message(out.error()));
-    warn(err_fd, import_warnings(state, chosen, written, left_out));
+    warn(err_fd, read.warnings + import_warnings(state, chosen, written, left_out));
 }
 
 }  // namespace

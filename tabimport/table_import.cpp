@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <unordered_set>
 
 #include "common/dictionary_file.h"
 #include "common/fatal.h"
@@ -21,12 +22,14 @@ ImportState make_state(PeerFormat format, const CharSet& set, KeyRule rule, cons
     state.format = format;
     state.set = &set;
     state.rule = rule;
-    for (const std::string& pattern : excluded) {
-        try {
-            state.excluded.emplace_back(pattern);
-        } catch (const std::regex_error&) {
-            fail(exit_failure, "The pattern '" + pattern + "' of -x is no regular expression\n");
+    for (const std::string& text : excluded) {
+        ExcludePattern pattern = compile_pattern(text);
+        if (!pattern.compiled) {
+            fail(exit_failure, "The pattern '" + shown_pattern(text) + "' of -x is " +
+                                   (pattern.too_large ? "too large: " + pattern.why + "\n"
+                                                      : "no regular expression\nReason: " + pattern.why + "\n"));
         }
+        state.excluded.push_back(std::move(pattern));
     }
     return state;
 }
@@ -50,13 +53,15 @@ std::optional<std::string_view> dictionary_key(ImportState& state, std::string_v
     return kept;
 }
 
-void offer_key(ImportState& state, int index, std::string_view key, std::optional<double> weight) {
+// A key offered for the character's slot: kept as the dictionary keeps it,
+// matched against the patterns as the source gives it.
+void offer_key(ImportState& state, int index, std::string_view key, std::string_view source_key,
+               std::optional<double> weight) {
     KeyOffer offer;
     offer.index = static_cast<std::uint16_t>(index);
     offer.length = static_cast<std::uint8_t>(key.size());
     std::memcpy(offer.key, key.data(), key.size());
-    for (const std::regex& pattern : state.excluded)
-        offer.excluded = offer.excluded || std::regex_search(key.begin(), key.end(), pattern);
+    offer.excluded = excluded_by(state.excluded, source_key);
     offer.weighted = weight.has_value();
     offer.weight = weight.value_or(0);
     offer.order = static_cast<std::uint32_t>(state.offers.size());
@@ -100,18 +105,23 @@ void import_entry(ImportState& state, const TableEntry& e) {
         state.outside.add(e.line);
         return;
     }
-    offer_key(state, index, *kept, e.weight);
+    offer_key(state, index, *kept, e.code, e.weight);
 }
 
 }  // namespace
 
 void import_table(ImportState& state, const Table& table, const TableRead& read) {
-    for (const TablePattern& pattern : table.exclude_patterns) {
-        try {
-            state.excluded.emplace_back(pattern.text);
-        } catch (const std::regex_error&) {
-            state.bad_patterns.add(pattern.line);
+    for (const TablePattern& source : table.exclude_patterns) {
+        ExcludePattern pattern = compile_pattern(source.text);
+        if (pattern.compiled) {
+            state.excluded.push_back(std::move(pattern));
+            continue;
         }
+        if (state.bad_patterns.count == 0) {
+            state.first_bad_pattern = "'" + shown_pattern(source.text) + "' of line " + std::to_string(source.line) +
+                                      (pattern.too_large ? " is too large: " : ": ") + pattern.why;
+        }
+        state.bad_patterns.add(source.line);
     }
     if (!table.wildcards.empty()) state.wildkey = static_cast<std::uint8_t>(table.wildcards[0]);
     for (const TableEntry& e : table.entries) {
@@ -165,16 +175,18 @@ ChosenKeys choose_keys(const ImportState& state) {
         for (std::size_t i = first + 1; i < last; ++i)
             if (better(*offers[i], *best, state.rule)) best = offers[i];
         std::memcpy(&chosen.slots[std::size_t{best->index} * max_key_bytes], best->key, best->length);
-        // The character's other keys, each once.
+        // The character's other keys, each once: a set of those met, so a
+        // character with many keys costs time in proportion to them.
         bool several = false;
-        for (std::size_t i = first; i < last; ++i) {
-            const KeyOffer* o = offers[i];
-            if (o->text() == best->text()) continue;
-            bool seen = false;
-            for (std::size_t j = first; j < i && !seen; ++j) seen = offers[j]->text() == o->text();
-            if (seen) continue;
-            chosen.others.push_back(o);
-            several = true;
+        if (last - first > 1) {
+            std::unordered_set<std::string_view> seen;
+            seen.reserve(last - first);
+            seen.insert(best->text());
+            for (std::size_t i = first; i < last; ++i) {
+                if (!seen.insert(offers[i]->text()).second) continue;
+                chosen.others.push_back(offers[i]);
+                several = true;
+            }
         }
         chosen.characters_with_several += several;
         first = last;
@@ -267,6 +279,7 @@ std::string import_warnings(const ImportState& state, const ChosenKeys& chosen, 
            line("malformed lines passed over", state.malformed) +
            line("lines that are no UTF-8 passed over", state.invalid_utf8) +
            line("exclude patterns that are no regular expression passed over", state.bad_patterns) +
+           (state.bad_patterns.count == 0 ? "" : "Warning: the pattern " + state.first_bad_pattern + "\n") +
            (chosen.characters_with_several == 0
                 ? ""
                 : "Warning: " + std::to_string(chosen.characters_with_several) +

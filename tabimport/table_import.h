@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "common/tables/table.h"
 #include "common/tables/table_read.h"
 #include "common/tables/tally.h"
+#include "tabimport/exclude_patterns.h"
 #include "tabimport/options.h"
 
 namespace glyphora::tabimport {
@@ -38,12 +38,13 @@ struct ImportState {
     PeerFormat format = PeerFormat::fcitx;
     const CharSet* set = &gb2312_set;
     KeyRule rule = KeyRule::longest;
-    std::vector<std::regex> excluded;  // -x, and the source's own exclude patterns
+    std::vector<ExcludePattern> excluded;  // -x, and the source's own exclude patterns
     std::vector<KeyOffer> offers;      // every key of a character of the set, in the source's order
     // Preview records of a Glyphora table in UTF-8: key slot, then the code.
     std::vector<char> preview;
     std::uint8_t wildkey = 0;  // the table's wildcard symbol, 0 for none
-    Tally bad_patterns;        // exclude patterns of the source that are no regular expression
+    Tally bad_patterns;        // exclude patterns of the source that could not be compiled
+    std::string first_bad_pattern;  // the first of them and why, for its warning
     Tally phrases;             // entries of more than one character
     Tally outside;             // characters that are not in the set
     Tally cut;                 // keys longer than max_key_bytes, cut
@@ -52,7 +53,8 @@ struct ImportState {
     Tally invalid_utf8;        // entries that are no UTF-8
 };
 
-// Ends the run with a message when a pattern is no regular expression.
+// Ends the run with a message, naming the pattern and why, when a pattern
+// of -x cannot be compiled.
 ImportState make_state(PeerFormat format, const CharSet& set, KeyRule rule = KeyRule::longest,
                        const std::vector<std::string>& excluded = {});
 

@@ -1,10 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/tables/rime_table.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string_view>
 
+#include <yaml-cpp/yaml.h>
+
+#include "common/search_path.h"
 #include "common/tables/text_fields.h"
 
 namespace glyphora {
@@ -13,7 +21,6 @@ namespace {
 
 constexpr std::string_view header_begin = "---";
 constexpr std::string_view header_end = "...";
-constexpr std::string_view columns = "columns:";
 constexpr std::string_view text_column = "text";
 constexpr std::string_view code_column = "code";
 constexpr std::string_view weight_column = "weight";
@@ -29,11 +36,66 @@ bool yaml_document_end(std::string_view line) {
     return line.empty() || line.front() == '#';
 }
 
-// A scalar without the quotes around it.
-std::string_view unquoted(std::string_view item) {
-    if (item.size() >= 2 && (item.front() == '\'' || item.front() == '"') && item.back() == item.front())
-        return item.substr(1, item.size() - 2);
-    return item;
+// The header's columns: where the text, code, weight and stem stand in an
+// entry's fields; text, then code, then weight, unless "columns" says
+// otherwise.
+struct RimeColumns {
+    int text = 0, code = 1, weight = 2, stem = -1;
+};
+
+// A name of import_tables that is a file name beside the table, not a path.
+bool is_table_name(const std::string& name) {
+    return !name.empty() && name[0] != '.' && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+// What the header says, as YAML reads it: its name, columns, the encoder's
+// exclude patterns (codes never used for encoding) and the tables it
+// imports. What it holds in a form Rime does not read is named in a warning.
+void take_header(const YAML::Node& header, long first_line, Table& table, RimeColumns& columns, TableRead& read) {
+    const auto line_of = [&](const YAML::Node& n) { return first_line + n.Mark().line; };
+    const auto passed_over = [&](const YAML::Node& n, const std::string& what) {
+        read.warnings += "Warning: the header's " + what + " at line " + std::to_string(line_of(n)) +
+                         " is not a list of texts: passed over\n";
+    };
+    if (!header.IsMap()) return;
+    if (const YAML::Node name = header["name"]; name && name.IsScalar()) table.name = name.Scalar();
+    if (const YAML::Node list = header["columns"]) {
+        columns = {-1, -1, -1, -1};
+        if (!list.IsSequence()) passed_over(list, "columns");
+        for (std::size_t i = 0; list.IsSequence() && i < list.size(); ++i) {
+            if (!list[i].IsScalar()) continue;
+            const std::string& column = list[i].Scalar();
+            const int at = static_cast<int>(i);
+            if (column == text_column) columns.text = at;
+            if (column == code_column) columns.code = at;
+            if (column == weight_column) columns.weight = at;
+            if (column == stem_column) columns.stem = at;
+        }
+    }
+    if (const YAML::Node encoder = header["encoder"]; encoder && encoder.IsMap()) {
+        if (const YAML::Node patterns = encoder["exclude_patterns"]) {
+            if (!patterns.IsSequence()) passed_over(patterns, "encoder: exclude_patterns");
+            for (std::size_t i = 0; patterns.IsSequence() && i < patterns.size(); ++i) {
+                const YAML::Node pattern = patterns[i];
+                if (pattern.IsScalar()) {
+                    table.exclude_patterns.push_back({pattern.Scalar(), line_of(pattern)});
+                } else {
+                    passed_over(pattern, "exclude pattern");
+                }
+            }
+        }
+    }
+    if (const YAML::Node imports = header["import_tables"]) {
+        if (!imports.IsSequence()) passed_over(imports, "import_tables");
+        for (std::size_t i = 0; imports.IsSequence() && i < imports.size(); ++i) {
+            if (imports[i].IsScalar()) {
+                table.import_tables.push_back(imports[i].Scalar());
+            } else {
+                passed_over(imports[i], "import_tables item");
+            }
+        }
+    }
 }
 
 struct RimeReader {
@@ -41,70 +103,41 @@ struct RimeReader {
     TableRead& read;
     bool in_data = false;
     bool yaml_begun = false;  // the "---" that begins the header was found
-    // The columns of the text, code, weight and stem (the header's
-    // "columns:" list; text, then code, then weight, unless it says
-    // otherwise), and the list being read.
-    int text = 0, code = 1, weight = 2, stem = -1;
-    int columns_seen = -1;
-    // Inside the header's "encoder:" map, and its exclude_patterns list.
-    bool in_encoder = false;
-    bool in_exclude_patterns = false;
+    bool broken = false;      // the header is no YAML: nothing after it is read
+    std::string header{};     // the header's lines after the "---"
+    long header_line = 0;     // the line of the first of them
+    RimeColumns columns{};
 
-    // A top-level "name:", and the "encoder:" map: its exclude_patterns
-    // list, a quoted or bare pattern an item, names the codes that are
-    // never used for encoding.
-    void map_line(std::string_view line, long number) {
-        std::size_t indent = 0;
-        while (indent < line.size() && line[indent] == ' ') ++indent;
-        std::string_view item = line.substr(indent);
-        if (item.empty() || item[0] == '#') return;
-        if (indent == 0) {
-            in_encoder = item.substr(0, 8) == "encoder:";
-            in_exclude_patterns = false;
-            if (item.rfind("name:", 0) == 0) table.name = unquoted(trim_blanks(item.substr(5)));
-            return;
+    void end_header(long number) {
+        try {
+            take_header(YAML::Load(header), header_line, table, columns, read);
+            in_data = read.found = true;
+        } catch (const YAML::Exception& e) {
+            broken = true;
+            const long at = e.mark.is_null() ? number : header_line + e.mark.line;
+            read.missing = " has a YAML header that YAML cannot read: " + e.msg + ", at line " + std::to_string(at) +
+                           ": it is no Rime dictionary\n";
         }
-        if (!in_encoder) return;
-        if (item.rfind("exclude_patterns:", 0) == 0) {
-            in_exclude_patterns = true;
-            return;
-        }
-        if (item.rfind("- ", 0) != 0) {
-            in_exclude_patterns = false;
-            return;
-        }
-        if (!in_exclude_patterns) return;
-        item.remove_prefix(2);
-        while (!item.empty() && is_blank(item.back())) item.remove_suffix(1);
-        table.exclude_patterns.push_back({std::string(unquoted(item)), number});
+        header.clear();
+        header.shrink_to_fit();
     }
 
-    void header_line(std::string_view line, long number) {
-        if (line == header_begin) yaml_begun = true;
-        if (yaml_begun && yaml_document_end(line)) in_data = read.found = true;
-        map_line(line, number);
-        // The columns list: "columns:", then "  - name" lines.
-        const std::string_view item = trim_blanks(line);
-        if (item == columns) {
-            columns_seen = 0;
-            text = code = weight = stem = -1;
-        } else if (columns_seen >= 0) {
-            if (item.rfind("- ", 0) == 0) {
-                const std::string_view name = trim_blanks(item.substr(2));
-                if (name == text_column) text = columns_seen;
-                if (name == code_column) code = columns_seen;
-                if (name == weight_column) weight = columns_seen;
-                if (name == stem_column) stem = columns_seen;
-                ++columns_seen;
-            } else {
-                columns_seen = -1;
-            }
+    void header_part(std::string_view line, long number) {
+        if (!yaml_begun) {
+            yaml_begun = line == header_begin;
+            header_line = number + 1;
+        } else if (yaml_document_end(line)) {
+            end_header(number);
+        } else {
+            header.append(line);
+            header += '\n';
         }
     }
 
     void line(std::string_view line, long number) {
+        if (broken) return;
         if (!in_data) {
-            header_line(line, number);
+            header_part(line, number);
             return;
         }
         if (line.empty() || line[0] == '#') return;
@@ -117,6 +150,7 @@ struct RimeReader {
             if (tab == std::string_view::npos) break;
             rest.remove_prefix(tab + 1);
         }
+        const auto [text, code, weight, stem] = columns;
         if (text < 0 || code < 0 || text >= count || code >= count) {
             read.malformed.add(number);
             return;
@@ -136,7 +170,7 @@ struct RimeReader {
     }
 
     void end() {
-        if (read.found) return;
+        if (read.found || broken) return;
         read.missing = yaml_begun ? " has no end of its YAML header (a line \"...\"): it is no Rime dictionary\n"
                                   : " has no YAML header: it is no Rime dictionary\n";
     }
@@ -152,6 +186,49 @@ std::string weight_text(const TableEntry& e) {
 
 Table read_rime_table(int fd, const std::string& name, TableRead& read) {
     return read_lines_into<RimeReader>(fd, name, read);
+}
+
+void read_rime_imports(Table& table, const std::string* path, TableRead& read) {
+    std::vector<std::string> followed;
+    for (const std::string& name : table.import_tables) {
+        if (std::find(followed.begin(), followed.end(), name) != followed.end()) continue;
+        followed.push_back(name);
+        const std::string shown = "'" + name + "'";
+        if (!is_table_name(name)) {
+            read.warnings += "Warning: the imported table " + shown + " is no file name: not followed\n";
+            continue;
+        }
+        if (path == nullptr) {
+            read.warnings += "Warning: the imported table " + shown +
+                             " not followed: the table is read from standard input, so nothing sits beside it\n";
+            continue;
+        }
+        const std::filesystem::path folder = std::filesystem::path(*path).parent_path();
+        const std::string file = (folder.empty() ? std::filesystem::path(name) : folder / name).string() + ".dict.yaml";
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            read.warnings += "Warning: the imported table " + file + " not followed: " + std::strerror(errno) + "\n";
+            continue;
+        }
+        FileCloser closer(fd);
+        TableRead imported;
+        Table other = read_rime_table(fd, file, imported);
+        if (!imported.found) {
+            read.warnings += "Warning: the imported table " + file + imported.missing;
+            continue;
+        }
+        read.high_texts += imported.high_texts;
+        read.utf8_texts += imported.utf8_texts;
+        read.warnings += tally_warning(imported.malformed, "malformed lines of " + file + " passed over",
+                                       TallyLines::listed) +
+                         tally_warning(imported.invalid_utf8, "lines of " + file + " that are no UTF-8 passed over",
+                                       TallyLines::listed) +
+                         imported.warnings;
+        if (!other.import_tables.empty())
+            read.warnings += "Warning: the tables " + file + " imports are not followed: one level is\n";
+        table.entries.insert(table.entries.end(), std::make_move_iterator(other.entries.begin()),
+                             std::make_move_iterator(other.entries.end()));
+    }
 }
 
 void write_rime_table(const Table& table, TextWriter& out) {
@@ -172,7 +249,7 @@ void write_rime_table(const Table& table, TextWriter& out) {
         if (s.name != "version" && s.name != "sort" && s.name != "use_preset_vocabulary")
             head += s.name + ": " + s.value + "\n";
     }
-    if (weighted) head += std::string(columns) + "\n  - text\n  - code\n  - weight\n";
+    if (weighted) head += "columns:\n  - text\n  - code\n  - weight\n";
     write_lf_text(out, head + std::string(header_end) + "\n\n");
     for (const TableEntry& e : table.entries)
         write_lf_text(out, e.text + "\t" + e.code + (weighted ? "\t" + weight_text(e) : "") + "\n");

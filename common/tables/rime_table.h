@@ -18,6 +18,14 @@ namespace glyphora {
 // counted in read.
 Table read_rime_table(int fd, const std::string& name, TableRead& read);
 
+// Takes in, after the table's own entries, those of each table its header
+// imports: NAME.dict.yaml in the folder of the file at path, read by its
+// own header. Imports of an imported table are not followed. A name that
+// is not a file name, a table not found there (or no path: standard
+// input) and what each imported table's reading passed over are told in
+// read.warnings.
+void read_rime_imports(Table& table, const std::string* path, TableRead& read);
+
 // Writes the comments, the header and the entries (text, then code, and
 // their weights where the table has any).
 void write_rime_table(const Table& table, TextWriter& out);

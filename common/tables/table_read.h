@@ -25,6 +25,9 @@ struct TableRead {
     // table NAME" in the message that ends the run.
     bool found = false;
     std::string missing;
+    // Warning lines of what the reading passed over beside the tallies,
+    // each with its line end.
+    std::string warnings;
 };
 
 // Counts an entry's text for the test of whether the table is UTF-8.

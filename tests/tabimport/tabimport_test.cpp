@@ -18,6 +18,13 @@ RunResult tabimport(const std::vector<std::string>& args, const std::string& inp
     return run_in_process(glyphora::tabimport::run_tabimport, args, input);
 }
 
+// The text n times over.
+std::string many(const std::string& text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+}
+
 // The dictionary lines of a table, without its comments: what tabulon reads.
 std::string body(const std::string& table) { return table.substr(table.find("BEGIN")); }
 
@@ -219,7 +226,23 @@ TEST(Tabimport, Failures) {
          "unknown rule 'shortest'; one of longest, weight, first, last\r\n"},
         {{"-ffcitx", "-mg", "-pshortest"}, "", "unknown rule 'shortest'; one of longest, weight, first, last\r\n"},
         {{"-f", "fcitx", "-mg", "-x"}, "", usage},
-        {{"-f", "fcitx", "-mg", "-x", "a("}, "", "The pattern 'a(' of -x is no regular expression\r\n"},
+        {{"-f", "fcitx", "-mg", "-x", "a("},
+         "",
+         "The pattern 'a(' of -x is no regular expression\r\nReason: missing ): a(\r\n"},
+        // RE2's patterns: linear in time, so no back-reference and no look-around.
+        {{"-f", "fcitx", "-mg", "-x", "(a)\\1"},
+         "",
+         "The pattern '(a)\\1' of -x is no regular expression\r\nReason: invalid escape sequence: \\1 "
+         "(back-references and look-arounds are not supported)\r\n"},
+        {{"-f", "fcitx", "-mg", "-x", "^(?!z)"},
+         "",
+         "The pattern '^(?!z)' of -x is no regular expression\r\nReason: invalid perl operator: (?! "
+         "(back-references and look-arounds are not supported)\r\n"},
+        // Larger than a compiled pattern may be: the message names it cut.
+        {{"-f", "fcitx", "-mg", "-x", many("[a-z]{1000}", 800)},
+         "",
+         "The pattern '[a-z]{1000}[a-z]{1000}[a-z]{1000}[a-z]{1000}[a-z]{1000}[a-z]... (8800 bytes)' of -x is too "
+         "large: compiled, it would take more than 8 MiB\r\n"},
         {{"-f", "utf8", "-mg"},
          "BEGINDICTIONARY\nab \xB0\xA1\ncd \xB0\xA2\xB0\xA3\n",
          "The table standard input is no UTF-8 in 2 of the 2 lines that hold bytes of 0x80 and above: it looks like a "
