@@ -20,7 +20,10 @@ std::string load_dictionary(Dictionary& dict, const std::string& name, const cha
     TextReader in = make_reader(fd);
     dict.image = read_dictionary(in, big5_layout);
     if (in.error != 0) fail(exit_failure, read_error_message(name, in.error));
-    if (!dict.image.set) fail(exit_failure, "Known only GB and BIG5 mode\n");
+    if (!dict.image.set) {
+        fail(exit_failure, std::string("Known only GB and BIG5 mode\n") +
+                               (dict.image.empty ? "The dictionary " + name + " is empty\n" : ""));
+    }
     // A table of width 0 counts as a block that could not be had.
     if (dict.width() == 0) fail(exit_out_of_memory, memory_message);
     dict.set = &char_set(*dict.image.set);

@@ -5,6 +5,7 @@
 #include "common/dictionary_file.h"
 #include "common/fatal.h"
 #include "common/search_path.h"
+#include "common/tables/table.h"
 #include "common/text_stream.h"
 #include "untabulon/legacy_table.h"
 #include "untabulon/options.h"
@@ -50,13 +51,18 @@ void run(const std::vector<std::string>& args, const char* const* envp, int in_f
         warn(err_fd,
              "Warning: dictionary " + name + " is shorter than its header says; the missing bytes read as zero\n");
     }
+    const std::string table = options.name.value_or(table_name(options.file));
+    if ((options.rime_schema || options.peer) && !is_one_line_name(table)) {
+        fail(exit_failure, std::string(options.name ? "The name given with -n" : "The name taken from the file name") +
+                               " holds a control byte, which would break the table's header: give a name without "
+                               "one with -n\n");
+    }
     if (options.rime_schema) {
-        write_unicode_schema(image, char_set(*image.set), options.name.value_or(table_name(options.file)), out);
+        write_unicode_schema(image, char_set(*image.set), table, out);
     } else if (!options.peer) {
         write_legacy_table(image, char_set(*image.set), out, err_fd);
     } else {
-        write_unicode_table(image, char_set(*image.set), *options.peer, options.name.value_or(table_name(options.file)),
-                            out, err_fd);
+        write_unicode_table(image, char_set(*image.set), *options.peer, table, out, err_fd);
     }
     if (!flush(out)) fail(exit_failure, write_error_message(out.error()));
     warn(err_fd, substitute_warning(in, "dictionary " + name));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -43,9 +44,26 @@ std::string read_only_uri(const std::string& path) {
     return uri + "?mode=ro&immutable=1";
 }
 
-// The database and its statements, closed however the run leaves them.
+// The longest text or blob a row may hold: far above any key or phrase of
+// a real table, far below what would fill the memory.
+constexpr int longest_value = 1 << 20;
+
+// The work the queries may do, in SQLite's virtual machine instructions: a
+// budget for each byte of the file, with a floor for small files. Reading
+// the tables Debian ships, their integrity check included, takes 0.4 to
+// 0.7 instructions a byte; a database whose reading needs far more is
+// computing its rows, not reading them.
+constexpr long long instructions_per_byte = 100;
+constexpr long long least_instructions = 10'000'000;
+constexpr int instructions_per_call = 10'000;
+
+// The database, its work budget and its statements, closed however the
+// run leaves them.
 struct Database {
     sqlite3* db = nullptr;
+    std::string path;
+    long long budget = 0;
+    bool budget_spent = false;
     ~Database() { sqlite3_close(db); }
 };
 struct Statement {
@@ -53,23 +71,106 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
+int spend_work(void* database) {
+    auto* d = static_cast<Database*>(database);
+    d->budget -= instructions_per_call;
+    d->budget_spent = d->budget < 0;
+    return d->budget_spent ? 1 : 0;
+}
+
 // Ends the run with what SQLite says went wrong; running out of memory
-// ends it as any allocation failure does.
-[[noreturn]] void database_failure(sqlite3* db, int code, const std::string& path) {
-    const std::string said = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    if ((code & 0xFF) == SQLITE_NOMEM) throw std::bad_alloc();
+// ends it as any allocation failure does, a failed read as any read error.
+[[noreturn]] void database_failure(const Database& d, int code) {
+    const std::string& path = d.path;
+    const std::string said = d.db != nullptr ? sqlite3_errmsg(d.db) : sqlite3_errstr(code);
+    switch (code & 0xFF) {
+    case SQLITE_NOMEM: throw std::bad_alloc();
+    case SQLITE_IOERR:
+        if (d.db != nullptr && sqlite3_system_errno(d.db) != 0)
+            fail(exit_failure, read_error_message(path, sqlite3_system_errno(d.db)));
+        break;
+    case SQLITE_INTERRUPT:
+        if (d.budget_spent) {
+            fail(exit_failure, "The database " + path +
+                                   " takes far more work to read than a table of its size: it computes its rows, "
+                                   "and is refused\n");
+        }
+        break;
+    case SQLITE_TOOBIG:
+        fail(exit_failure, "The database " + path + " holds a value longer than " +
+                               std::to_string(longest_value >> 20) + " MiB: it is no ibus-table database\n");
+    default: break;
+    }
     if (said.rfind("no such table: phrases", 0) == 0) {
         fail(exit_failure, "The database " + path + " has no phrases table\n");
     }
     fail(exit_failure, "Unable to read the database " + path + ": " + said + "\n");
 }
 
+// The path quoted for a shell, for a command the message suggests.
+std::string shell_quoted(const std::string& path) {
+    std::string quoted = "'";
+    for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// An immutable open reads neither a write-ahead log nor a journal, and any
+// other open would write beside the file: rows still in a log are refused
+// with the command that folds them into the database.
+void refuse_pending_log(const std::string& path) {
+    struct stat st {};
+    const std::string log = path + "-wal";
+    if (::stat(log.c_str(), &st) != 0 || st.st_size == 0) return;
+    fail(exit_failure, "The database " + path + " has changes not yet folded in from " + log +
+                           ", which a read-only import cannot read\nFold them in with: sqlite3 " + shell_quoted(path) +
+                           " 'PRAGMA wal_checkpoint', then import it again\n");
+}
+
+// The database opened as data: no view, no virtual table and no value too
+// long, no temporary file, and a bound on the work its queries may do.
+void open_as_data(Database& d) {
+    int code = sqlite3_open_v2(read_only_uri(d.path).c_str(), &d.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (code != SQLITE_OK) database_failure(d, code);
+    sqlite3_limit(d.db, SQLITE_LIMIT_LENGTH, longest_value);
+    sqlite3_db_config(d.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(d.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    struct stat st {};
+    const long long size = ::stat(d.path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+    d.budget = std::max(least_instructions, size * instructions_per_byte);
+    sqlite3_progress_handler(d.db, instructions_per_call, spend_work, &d);
+    code = sqlite3_exec(d.db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) database_failure(d, code);
+}
+
+// The phrases table must be a table of the file, not a view or a virtual
+// table, whose rows a query computes. None at all is told by the query.
+void check_phrases_is_table(const Database& d) {
+    Statement kind;
+    int code = sqlite3_prepare_v2(d.db, "SELECT type, sql FROM sqlite_schema WHERE name = 'phrases' COLLATE NOCASE",
+                                  -1, &kind.stmt, nullptr);
+    if (code != SQLITE_OK) database_failure(d, code);
+    while ((code = sqlite3_step(kind.stmt)) == SQLITE_ROW) {
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(kind.stmt, 0));
+        const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(kind.stmt, 1));
+        const std::string_view made = sql != nullptr ? sql : "";
+        std::string start(made.substr(0, 20));
+        for (char& c : start) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const bool is_view = type == nullptr || std::string_view(type) != "table";
+        if (is_view || start.rfind("CREATE VIRTUAL", 0) == 0) {
+            fail(exit_failure, "The database " + d.path + "'s phrases is " +
+                                   (is_view ? "a view" : "a virtual table") +
+                                   ", not a table of rows: it is no ibus-table database\n");
+        }
+    }
+    if (code != SQLITE_DONE) database_failure(d, code);
+}
+
 // A damaged database can give changed rows without any error: the check
 // looks at every page and index before a row is taken.
-void check_integrity(sqlite3* db, const std::string& path) {
+void check_integrity(const Database& d) {
     Statement check;
-    int code = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
-    if (code != SQLITE_OK) database_failure(db, code, path);
+    int code = sqlite3_prepare_v2(d.db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
+    if (code != SQLITE_OK) database_failure(d, code);
     // "ok", or the problems found, a row each (a row may hold several
     // lines); the first two are told, on one line.
     std::string found;
@@ -84,8 +185,11 @@ void check_integrity(sqlite3* db, const std::string& path) {
             found += (told++ > 0 ? "; " : "") + std::string(line);
         }
     }
-    if (code != SQLITE_DONE) database_failure(db, code, path);
-    if (found != "ok") fail(exit_failure, "The database " + path + " fails its integrity check: " + found + "\n");
+    if (code != SQLITE_DONE) database_failure(d, code);
+    // A page the check could not read is a read error, not a fault of the file.
+    if (found != "ok" && sqlite3_system_errno(d.db) != 0)
+        fail(exit_failure, read_error_message(d.path, sqlite3_system_errno(d.db)));
+    if (found != "ok") fail(exit_failure, "The database " + d.path + " fails its integrity check: " + found + "\n");
 }
 
 }  // namespace
@@ -106,19 +210,21 @@ bool is_sqlite_file(const std::string& path) {
 
 Table read_ibus_database(const std::string& path, TableRead& read) {
     Table table;
+    refuse_pending_log(path);
     Database d;
-    int code = sqlite3_open_v2(read_only_uri(path).c_str(), &d.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    if (code != SQLITE_OK) database_failure(d.db, code, path);
-    check_integrity(d.db, path);
+    d.path = path;
+    open_as_data(d);
+    check_integrity(d);
+    check_phrases_is_table(d);
     // The frequency is each key's weight, where the table has one.
     Statement rows;
-    code =
+    int code =
         sqlite3_prepare_v2(d.db, "SELECT id, tabkeys, phrase, freq FROM phrases ORDER BY id", -1, &rows.stmt, nullptr);
     if (code != SQLITE_OK &&
         std::string_view(sqlite3_errmsg(d.db)).find("no such column: freq") != std::string_view::npos) {
         code = sqlite3_prepare_v2(d.db, "SELECT id, tabkeys, phrase FROM phrases ORDER BY id", -1, &rows.stmt, nullptr);
     }
-    if (code != SQLITE_OK) database_failure(d.db, code, path);
+    if (code != SQLITE_OK) database_failure(d, code);
     const bool weighted = sqlite3_column_count(rows.stmt) == 4;
     read.found = true;
     while ((code = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
@@ -143,7 +249,7 @@ Table read_ibus_database(const std::string& path, TableRead& read) {
         count_text(read, entry.text);
         table.entries.push_back(std::move(entry));
     }
-    if (code != SQLITE_DONE) database_failure(d.db, code, path);
+    if (code != SQLITE_DONE) database_failure(d, code);
     return table;
 }
 

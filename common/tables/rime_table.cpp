@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -176,6 +177,31 @@ struct RimeReader {
     }
 };
 
+// A text in YAML's double quotes, its quotes and backslashes escaped. A
+// name never holds a control byte (is_one_line_name); key letters are
+// printable ASCII.
+std::string yaml_double_quoted(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// A text as a YAML scalar: as it stands where YAML reads it so (letters,
+// digits, "_", "-", "." and characters beyond ASCII, beginning with none of
+// "-" and "."), else in double quotes.
+std::string yaml_scalar(std::string_view text) {
+    const auto plain_byte = [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x80 || std::isalnum(b) || c == '_' || c == '-' || c == '.';
+    };
+    const bool plain =
+        !text.empty() && text[0] != '-' && text[0] != '.' && std::all_of(text.begin(), text.end(), plain_byte);
+    return plain ? std::string(text) : yaml_double_quoted(text);
+}
+
 std::string weight_text(const TableEntry& e) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", e.weight.value_or(0));
@@ -236,7 +262,7 @@ void write_rime_table(const Table& table, TextWriter& out) {
                                       [](const TableEntry& e) { return e.weight.has_value(); });
     std::string head;
     for (const std::string& c : table.comments) head += "# " + c + "\n";
-    head += std::string(header_begin) + "\nname: " + table.name + "\n";
+    head += std::string(header_begin) + "\nname: " + yaml_scalar(table.name) + "\n";
     // The settings Rime's deployer wants, the table's own where it has them.
     const auto kept = [&](const std::string& name, std::string_view otherwise) {
         const std::string* value = setting_of(table, name);
@@ -256,20 +282,15 @@ void write_rime_table(const Table& table, TextWriter& out) {
 }
 
 void write_rime_schema(const Table& table, TextWriter& out) {
-    // The key letters, printable ASCII, in a YAML string of double quotes.
-    std::string keys;
-    for (const char c : table.key_letters) {
-        if (c == '"' || c == '\\') keys += '\\';
-        keys += c;
-    }
+    const std::string keys = yaml_double_quoted(table.key_letters);
     std::string text;
     for (const std::string& c : table.comments) text += "# " + c + "\n";
-    const std::string& name = table.name;
+    const std::string name = yaml_scalar(table.name);
     write_lf_text(out, text + "schema:\n  schema_id: " + name + "\n  name: " + name +
                            "\n  version: \"1.0\"\nengine:\n"
                            "  processors: [speller]\n  segmentors: [abc_segmentor]\n  translators: [table_translator]\n"
-                           "speller:\n  alphabet: \"" +
-                           keys + "\"\ntranslator:\n  dictionary: " + name + "\n");
+                           "speller:\n  alphabet: " +
+                           keys + "\ntranslator:\n  dictionary: " + name + "\n");
 }
 
 }  // namespace glyphora

@@ -11,6 +11,12 @@ void add_entry(Table& table, std::string_view code, std::string text, TableSecti
     table.entries.push_back(std::move(e));
 }
 
+bool is_one_line_name(std::string_view name) {
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
 const std::string* setting_of(const Table& table, const std::string& name) {
     for (const TableSetting& s : table.settings)
         if (s.name == name) return &s.value;

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/tables/line_grammar.h"
@@ -60,6 +61,10 @@ struct Table {
 
 // Appends an entry of the code and text to the section.
 void add_entry(Table& table, std::string_view code, std::string text, TableSection section);
+
+// Whether a name can stand in a header line of every format: a byte below
+// 0x20 or a 0x7F would end the line or hide what follows it.
+bool is_one_line_name(std::string_view name);
 
 // The value of a setting kept as it stands, if the table has it.
 const std::string* setting_of(const Table& table, const std::string& name);

@@ -64,7 +64,7 @@ TEST(BadDictionaries, TruncatedAtEveryBoundary) {
         "ab \r\n";
     const std::vector<DictionaryCase> cases = {
         {"GB whole", gb, gb_all, "", 0},
-        {"empty", "", "", "Known only GB and BIG5 mode\r\n", 1},
+        {"empty", "", "", "Known only GB and BIG5 mode\r\nThe dictionary d.dic is empty\r\n", 1},
         {"in the header, base kept", gb.substr(0, 8), "", warning, 0},
         {"after the header", gb.substr(0, 16), "", warning, 0},
         {"in the middle of slot 0", gb.substr(0, 17), "", warning, 0},

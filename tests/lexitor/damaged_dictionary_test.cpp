@@ -17,7 +17,7 @@ TEST(DamagedDictionary, RefusedOrWarned) {
         std::string err;
         int code;
     } cases[] = {
-        {"empty file", "", "Known only GB and BIG5 mode\r\n", 1},
+        {"empty file", "", "Known only GB and BIG5 mode\r\nThe dictionary d.dic is empty\r\n", 1},
         {"base 5", DictionaryBytes(5, 4, '?', 6768).bytes, "Known only GB and BIG5 mode\r\n", 1},
         {"base 0", DictionaryBytes(0, 4, '?', 6768).bytes, "Known only GB and BIG5 mode\r\n", 1},
         {"a 0x1A in the header ends the file there", std::string("\x01\x04\x1A", 3) + whole.substr(3),
