@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cctype>
 #include <cstring>
 #include <new>
@@ -186,9 +187,13 @@ void check_integrity(const Database& d) {
         }
     }
     if (code != SQLITE_DONE) database_failure(d, code);
-    // A page the check could not read is a read error, not a fault of the file.
-    if (found != "ok" && sqlite3_system_errno(d.db) != 0)
-        fail(exit_failure, read_error_message(d.path, sqlite3_system_errno(d.db)));
+    // A page the check could not read ("unable to get the page. error
+    // code=N", N an I/O error) is a read error, not a fault of the file.
+    constexpr std::string_view code_said = "error code=";
+    if (const std::size_t at = found.find(code_said); at != std::string::npos) {
+        const int error = std::atoi(found.c_str() + at + code_said.size());
+        if ((error & 0xFF) == SQLITE_IOERR) fail(exit_failure, "Read error on " + d.path + ": disk I/O error\n");
+    }
     if (found != "ok") fail(exit_failure, "The database " + d.path + " fails its integrity check: " + found + "\n");
 }
 

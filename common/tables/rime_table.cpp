@@ -251,7 +251,7 @@ void read_rime_imports(Table& table, const std::string* path, TableRead& read) {
                                        TallyLines::listed) +
                          imported.warnings;
         if (!other.import_tables.empty())
-            read.warnings += "Warning: the tables " + file + " imports are not followed: one level is\n";
+            read.warnings += "Warning: " + file + " imports tables of its own, not followed: only the first table's imports are\n";
         table.entries.insert(table.entries.end(), std::make_move_iterator(other.entries.begin()),
                              std::make_move_iterator(other.entries.end()));
     }

@@ -83,9 +83,9 @@ case_of "phrasor reading a wubi.dic over 64 KiB" read "Read error on" "$src/data
 case_of "untabulon reading a dictionary" read "Read error on" /dev/null "$work" "$bin/untabulon/untabulon" cj8.dic
 case_of "tabimport reading a table" read "Read error on" /dev/null "$work" \
   "$bin/tabimport/tabimport" -f fcitx -mg "$src/data/peers/wbx-fcitx.txt"
-# SQLite's integrity check tells a page it could not read as a problem of
-# the file's.
-case_of "tabimport reading a database" pread64 "Read error on|Unable to read the database|fails its integrity check" \
+# A page SQLite could not read, in its integrity check or a query, is a
+# read error too.
+case_of "tabimport reading a database" pread64 "Read error on" \
   /dev/null "$work" \
   "$bin/tabimport/tabimport" -f ibus -mb "$src/data/peers/cangjie5-sample.db"
 
