@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <cctype>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -147,8 +147,8 @@ void open_as_data(Database& d) {
 // table, whose rows a query computes. None at all is told by the query.
 void check_phrases_is_table(const Database& d) {
     Statement kind;
-    int code = sqlite3_prepare_v2(d.db, "SELECT type, sql FROM sqlite_schema WHERE name = 'phrases' COLLATE NOCASE",
-                                  -1, &kind.stmt, nullptr);
+    int code = sqlite3_prepare_v2(d.db, "SELECT type, sql FROM sqlite_schema WHERE name = 'phrases' COLLATE NOCASE", -1,
+                                  &kind.stmt, nullptr);
     if (code != SQLITE_OK) database_failure(d, code);
     while ((code = sqlite3_step(kind.stmt)) == SQLITE_ROW) {
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(kind.stmt, 0));
@@ -158,8 +158,7 @@ void check_phrases_is_table(const Database& d) {
         for (char& c : start) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         const bool is_view = type == nullptr || std::string_view(type) != "table";
         if (is_view || start.rfind("CREATE VIRTUAL", 0) == 0) {
-            fail(exit_failure, "The database " + d.path + "'s phrases is " +
-                                   (is_view ? "a view" : "a virtual table") +
+            fail(exit_failure, "The database " + d.path + "'s phrases is " + (is_view ? "a view" : "a virtual table") +
                                    ", not a table of rows: it is no ibus-table database\n");
         }
     }

@@ -55,9 +55,11 @@ bool is_table_name(const std::string& name) {
 // imports. What it holds in a form Rime does not read is named in a warning.
 void take_header(const YAML::Node& header, long first_line, Table& table, RimeColumns& columns, TableRead& read) {
     const auto line_of = [&](const YAML::Node& n) { return first_line + n.Mark().line; };
+    // A list that is not one, or an item of one that is not a text.
     const auto passed_over = [&](const YAML::Node& n, const std::string& what) {
-        read.warnings += "Warning: the header's " + what + " at line " + std::to_string(line_of(n)) +
-                         " is not a list of texts: passed over\n";
+        const bool item = what.find("item") != std::string::npos;
+        read.warnings += "Warning: the header's " + what + " at line " + std::to_string(line_of(n)) + " is not " +
+                         (item ? "a text" : "a list") + ": passed over\n";
     };
     if (!header.IsMap()) return;
     if (const YAML::Node name = header["name"]; name && name.IsScalar()) table.name = name.Scalar();
@@ -82,7 +84,7 @@ void take_header(const YAML::Node& header, long first_line, Table& table, RimeCo
                 if (pattern.IsScalar()) {
                     table.exclude_patterns.push_back({pattern.Scalar(), line_of(pattern)});
                 } else {
-                    passed_over(pattern, "exclude pattern");
+                    passed_over(pattern, "exclude_patterns item");
                 }
             }
         }
@@ -245,13 +247,14 @@ void read_rime_imports(Table& table, const std::string* path, TableRead& read) {
         }
         read.high_texts += imported.high_texts;
         read.utf8_texts += imported.utf8_texts;
-        read.warnings += tally_warning(imported.malformed, "malformed lines of " + file + " passed over",
-                                       TallyLines::listed) +
-                         tally_warning(imported.invalid_utf8, "lines of " + file + " that are no UTF-8 passed over",
-                                       TallyLines::listed) +
-                         imported.warnings;
+        read.warnings +=
+            tally_warning(imported.malformed, "malformed lines of " + file + " passed over", TallyLines::listed) +
+            tally_warning(imported.invalid_utf8, "lines of " + file + " that are no UTF-8 passed over",
+                          TallyLines::listed) +
+            imported.warnings;
         if (!other.import_tables.empty())
-            read.warnings += "Warning: " + file + " imports tables of its own, not followed: only the first table's imports are\n";
+            read.warnings +=
+                "Warning: " + file + " imports tables of its own, not followed: only the first table's imports are\n";
         table.entries.insert(table.entries.end(), std::make_move_iterator(other.entries.begin()),
                              std::make_move_iterator(other.entries.end()));
     }

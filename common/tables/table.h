@@ -55,7 +55,7 @@ struct Table {
     std::vector<TableSetting> settings;
     std::vector<std::string> import_tables;  // Rime's import_tables: tables whose entries this one takes in
     std::vector<std::string> comments;       // the comment lines a writer begins with, without their lead
-    bool has_preview = false;           // the native formats: the table has a preview section, perhaps empty
+    bool has_preview = false;                // the native formats: the table has a preview section, perhaps empty
     std::vector<TableEntry> entries;
 };
 

@@ -113,7 +113,7 @@ TEST(HostileTables, RimeHeaderReadAsYaml) {
          "BEGINPREVIEW\nab " + gb0 + "\nBEGINDICTIONARY\nzab " + gb0 + "\n", ""},
         {"a pattern that is a list", "encoder:\n  exclude_patterns:\n    - [a]\n", entries,
          "BEGINPREVIEW\nab " + gb0 + "\nBEGINDICTIONARY\nzab " + gb0 + "\n",
-         "Warning: the header's exclude pattern at line 4 is not a list of texts: passed over\r\n"},
+         "Warning: the header's exclude_patterns item at line 4 is not a text: passed over\r\n"},
         {"a header pattern that cannot be compiled", "encoder:\n  exclude_patterns: ['(a)\\1', '^z']\n", entries,
          excluded,
          "Warning: 1 exclude patterns that are no regular expression passed over (line 3)\r\n"
