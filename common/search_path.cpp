@@ -2,6 +2,7 @@
 #include "common/search_path.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,8 +40,12 @@ int open_by_parts(const std::string& path) {
     }
 }
 
+// The descriptor, or -1 with errno saying why.
 int open_file(const std::string& path) {
-    if (path.empty()) return -1;
+    if (path.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
     int fd;
     do {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -49,20 +54,49 @@ int open_file(const std::string& path) {
     if (fd < 0) return -1;
     struct stat st;
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
+        errno = error;
         return -1;
     }
     return fd;
 }
 
+// A path as a message shows it: a long one cut, its length given.
+std::string shown_path(const std::string& path) {
+    constexpr std::size_t shown = 200;
+    return path.size() <= shown ? path : path.substr(0, shown) + "... (" + std::to_string(path.size()) + " bytes)";
+}
+
 }  // namespace
 
-int open_dictionary(const std::string& name, const char* const* envp) {
-    const int fd = open_file(name);
-    if (fd >= 0) return fd;
+FoundDictionary find_dictionary(const std::string& name, const char* const* envp) {
+    FoundDictionary found;
+    found.fd = open_file(name);
+    if (found.fd >= 0) return found;
+    found.tried.push_back({name, errno});
+    found.search_path = envp != nullptr;
     const char* dir = env_value(envp, "HZINPUTDIR");
-    if (dir == nullptr) return -1;
-    return open_file(std::string(dir) + "/" + name);
+    if (dir == nullptr) return found;
+    found.searched_dir = true;
+    const std::string joined = std::string(dir) + "/" + name;
+    found.fd = open_file(joined);
+    if (found.fd < 0) found.tried.push_back({joined, errno});
+    return found;
+}
+
+int open_dictionary(const std::string& name, const char* const* envp) { return find_dictionary(name, envp).fd; }
+
+std::string where_not_found(const FoundDictionary& found) {
+    std::string text;
+    for (std::size_t i = 0; i < found.tried.size(); ++i) {
+        const OpenAttempt& a = found.tried[i];
+        const bool here = i == 0 && !a.path.empty() && a.path[0] != '/';
+        text += (i > 0 ? ", then in HZINPUTDIR as " : here ? "Looked for in the current directory as " : "Looked for as ") +
+                shown_path(a.path) + " (" + std::strerror(a.error) + ")";
+    }
+    if (found.search_path && !found.searched_dir) text += "; HZINPUTDIR is not set";
+    return text + "\n";
 }
 
 FileCloser::~FileCloser() {

@@ -14,8 +14,9 @@ const CharSet& mode_char_set(Mode mode, CharSetId text, Big5Layout big5_layout) 
 
 std::string load_dictionary(Dictionary& dict, const std::string& name, const char* const* envp,
                             Big5Layout big5_layout) {
-    const int fd = open_dictionary(name, envp);
-    if (fd < 0) fail(exit_failure, "Unable to open file: " + name + "\n");
+    const FoundDictionary found = find_dictionary(name, envp);
+    const int fd = found.fd;
+    if (fd < 0) fail(exit_failure, "Unable to open file: " + name + "\n" + where_not_found(found));
     FileCloser closer(fd);
     TextReader in = make_reader(fd);
     dict.image = read_dictionary(in, big5_layout);

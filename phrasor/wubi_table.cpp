@@ -12,8 +12,9 @@
 namespace glyphora::phrasor {
 
 WubiTable load_wubi_table(const char* const* envp) {
-    const int fd = open_dictionary("wubi.dic", envp);
-    if (fd < 0) fail(exit_failure, "Unable to open file : wubi.dic\n");
+    const FoundDictionary found = find_dictionary("wubi.dic", envp);
+    const int fd = found.fd;
+    if (fd < 0) fail(exit_failure, "Unable to open file : wubi.dic\n" + where_not_found(found));
     FileCloser closer(fd);
     TextReader in = make_reader(fd);
     const DictionaryImage image = read_dictionary(in, Big5Layout::eten);

@@ -27,8 +27,9 @@ void run(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd
     } else {
         int fd = in_fd;
         if (options.file) {
-            fd = open_dictionary(*options.file, nullptr);
-            if (fd < 0) fail(exit_failure, "Unable to open file: " + *options.file + "\n");
+            const FoundDictionary found = find_dictionary(*options.file, nullptr);
+            fd = found.fd;
+            if (fd < 0) fail(exit_failure, "Unable to open file: " + *options.file + "\n" + where_not_found(found));
         }
         FileCloser closer(options.file ? fd : -1);
         table = read_peer_table(*options.format, fd, name, read);

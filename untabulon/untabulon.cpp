@@ -31,8 +31,9 @@ void run(const std::vector<std::string>& args, const char* const* envp, int in_f
     const std::string name = options.file.value_or("standard input");
     int fd = in_fd;
     if (options.file) {
-        fd = open_dictionary(*options.file, envp);
-        if (fd < 0) fail(exit_failure, "Unable to open file: " + *options.file + "\n");
+        const FoundDictionary found = find_dictionary(*options.file, envp);
+        fd = found.fd;
+        if (fd < 0) fail(exit_failure, "Unable to open file: " + *options.file + "\n" + where_not_found(found));
     }
     FileCloser closer(options.file ? fd : -1);
 

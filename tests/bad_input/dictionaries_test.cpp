@@ -140,16 +140,33 @@ TEST(BadDictionaries, PathsThatDoNotOpen) {
     ASSERT_EQ(::symlink((dir + "/nowhere").c_str(), (dir + "/dangling.dic").c_str()), 0);
     write_file(dir + "/file", "x");
     const std::string huge(10 * 1024, 'h');
+    const std::string cut = huge.substr(0, 200) + "... (" + std::to_string(huge.size()) + " bytes)";
+    const std::string here = "Looked for in the current directory as ";
     const struct {
         std::string name;
         Env env;
+        std::string where;  // the second line: why, and where it was looked for
     } cases[] = {
-        {dir + "/sub.dic", {}},    {"sub.dic", {"HZINPUTDIR=" + dir}}, {dir + "/dangling.dic", {}},
-        {dir + "/file/x.dic", {}}, {"x.dic", {"HZINPUTDIR=/" + huge}}, {huge, {"HZINPUTDIR=" + dir}},
+        {dir + "/sub.dic", {}, "Looked for as " + dir + "/sub.dic (Is a directory); HZINPUTDIR is not set"},
+        {"sub.dic",
+         {"HZINPUTDIR=" + dir},
+         here + "sub.dic (No such file or directory), then in HZINPUTDIR as " + dir + "/sub.dic (Is a directory)"},
+        {dir + "/dangling.dic",
+         {},
+         "Looked for as " + dir + "/dangling.dic (No such file or directory); HZINPUTDIR is not set"},
+        {dir + "/file/x.dic", {}, "Looked for as " + dir + "/file/x.dic (Not a directory); HZINPUTDIR is not set"},
+        {"x.dic",
+         {"HZINPUTDIR=/" + huge},
+         here + "x.dic (No such file or directory), then in HZINPUTDIR as /" + cut.substr(0, 199) + "... (" +
+             std::to_string(huge.size() + 7) + " bytes) (File name too long)"},
+        {huge,
+         {"HZINPUTDIR=" + dir},
+         here + cut + " (File name too long), then in HZINPUTDIR as " + (dir + "/" + huge).substr(0, 200) + "... (" +
+             std::to_string(dir.size() + 1 + huge.size()) + " bytes) (File name too long)"},
     };
     for (const auto& c : cases) {
         const RunResult r = run_in_process(glyphora::lexitor::run_lexitor, {"-i" + c.name, "-og"}, "ab\n", c.env);
-        EXPECT_EQ(r.err, "Unable to open file: " + c.name + "\r\n") << c.name.substr(0, 40);
+        EXPECT_EQ(r.err, "Unable to open file: " + c.name + "\r\n" + c.where + "\r\n") << c.name.substr(0, 40);
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.out, "");
     }
@@ -158,13 +175,16 @@ TEST(BadDictionaries, PathsThatDoNotOpen) {
         write_file(dir + "/locked.dic", dictionary(1));
         ::chmod((dir + "/locked.dic").c_str(), 0);
         const RunResult r = run_in_process(glyphora::lexitor::run_lexitor, {"-i" + dir + "/locked.dic", "-og"}, "");
-        EXPECT_EQ(r.err, "Unable to open file: " + dir + "/locked.dic\r\n");
+        EXPECT_EQ(r.err, "Unable to open file: " + dir + "/locked.dic\r\nLooked for as " + dir +
+                             "/locked.dic (Permission denied); HZINPUTDIR is not set\r\n");
     }
     // phrasor: wubi.dic as a directory, through HZINPUTDIR, and a 10 KB HZINPUTDIR.
     ::mkdir((dir + "/wubi.dic").c_str(), 0755);
     for (const Env& env : {Env{"HZINPUTDIR=" + dir}, Env{"HZINPUTDIR=/" + huge}}) {
         const RunResult p = run_in_process(glyphora::phrasor::run_phrasor, {"-c"}, "", env);
-        EXPECT_EQ(p.err, "Unable to open file : wubi.dic\r\n");
+        EXPECT_EQ(p.err.substr(0, 32), "Unable to open file : wubi.dic\r\n");
+        const char* why = env[0].size() < 1000 ? "/wubi.dic (Is a directory)\r\n" : "(File name too long)\r\n";
+        EXPECT_NE(p.err.find(why), std::string::npos) << p.err.substr(0, 300);
         EXPECT_EQ(p.code, 1);
     }
 }

@@ -82,7 +82,8 @@ TEST(DamagedDictionary, WideKeys) {
 TEST(DamagedDictionary, DirectoryIsNotADictionary) {
     const std::string dir = temp_dir();
     const RunResult r = lexitor({"-i" + dir, "-og"}, "");
-    EXPECT_EQ(r.err, "Unable to open file: " + dir + "\r\n");
+    EXPECT_EQ(r.err, "Unable to open file: " + dir + "\r\nLooked for as " + dir +
+                         " (Is a directory); HZINPUTDIR is not set\r\n");
     EXPECT_EQ(r.code, 1);
 }
 

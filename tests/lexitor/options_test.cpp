@@ -51,10 +51,22 @@ TEST(LexitorOptions, ChecksInOrder) {
         {{"-iq", "-ob"}, base, 1},
         {{"-i" + big5, "-og"}, base, 1},
         {{"-i" + good, "-o" + big5}, base, 1},
-        {{"-imissing.dic", "-onone.dic"}, "Unable to open file: missing.dic\r\n", 1},
-        {{"-i" + good, "-onone.dic"}, "Unable to open file: none.dic\r\n", 1},
-        {{"-imissing.dic", "-ig", "-oq"}, "Unable to open file: missing.dic\r\n", 1},  // still loaded
-        {{"-iab", "-og"}, "Unable to open file: ab\r\n", 1},
+        {{"-imissing.dic", "-onone.dic"},
+         "Unable to open file: missing.dic\r\n"
+         "Looked for in the current directory as missing.dic (No such file or directory); HZINPUTDIR is not set\r\n",
+         1},
+        {{"-i" + good, "-onone.dic"},
+         "Unable to open file: none.dic\r\n"
+         "Looked for in the current directory as none.dic (No such file or directory); HZINPUTDIR is not set\r\n",
+         1},
+        {{"-imissing.dic", "-ig", "-oq"},
+         "Unable to open file: missing.dic\r\n"
+         "Looked for in the current directory as missing.dic (No such file or directory); HZINPUTDIR is not set\r\n",
+         1},  // still loaded
+        {{"-iab", "-og"},
+         "Unable to open file: ab\r\n"
+         "Looked for in the current directory as ab (No such file or directory); HZINPUTDIR is not set\r\n",
+         1},
         {{"-ig", "-oq"}, "", 0},
         {{"-iq", "-og", "-hanything"}, "", 0},
         {{"-i" + good, "-ow"}, "", 0},
@@ -79,7 +91,16 @@ TEST(LexitorOptions, DictionariesFoundThroughHzInputDir) {
     EXPECT_EQ(found.out, crlf("ka" + gb(0) + " \n"));
     EXPECT_EQ(found.code, 0);
     const RunResult unset = lexitor({"-ik.dic", "-og"}, "ka\n");
-    EXPECT_EQ(unset.err, "Unable to open file: k.dic\r\n");
+    EXPECT_EQ(unset.err,
+              "Unable to open file: k.dic\r\n"
+              "Looked for in the current directory as k.dic (No such file or directory); HZINPUTDIR is "
+              "not set\r\n");
+    // Set, it is named where the file was looked for too.
+    const RunResult missing = lexitor({"-iz.dic", "-og"}, "ka\n", {"HZINPUTDIR=" + dir});
+    EXPECT_EQ(missing.err,
+              "Unable to open file: z.dic\r\nLooked for in the current directory as z.dic (No such file "
+              "or directory), then in HZINPUTDIR as " +
+                  dir + "/z.dic (No such file or directory)\r\n");
 }
 
 }  // namespace

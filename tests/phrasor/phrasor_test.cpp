@@ -175,6 +175,12 @@ TEST_F(Phrasor, LongLineIsWhole) {
 TEST(PhrasorStartup, FailuresInOrder) {
     const std::string usage = crlf(glyphora::phrasor::usage_text());
     const std::string no_dir = temp_dir();
+    const auto not_found = [](const std::string& dir) {
+        return "Looked for in the current directory as wubi.dic (No such file or directory)" +
+               (dir.empty() ? std::string("; HZINPUTDIR is not set")
+                            : ", then in HZINPUTDIR as " + dir + "/wubi.dic (No such file or directory)") +
+               "\r\n";
+    };
     const std::string big5 = temp_dir();
     write_file(big5 + "/wubi.dic", run_in_process(glyphora::tabulon::run_tabulon, {"-mb"}, "").out);
     // A GBK dictionary: GB 2312's codes and more, but not a GB 2312 one.
@@ -194,8 +200,8 @@ TEST(PhrasorStartup, FailuresInOrder) {
         {{"-x"}, big5, usage, 1},
         {{"-"}, big5, usage, 1},
         {{"-x", "-c"}, big5, usage, 1},  // only the first argument counts
-        {{"-c"}, "", "Unable to open file : wubi.dic\r\n", 1},
-        {{"-n"}, no_dir, "Unable to open file : wubi.dic\r\n", 1},
+        {{"-c"}, "", "Unable to open file : wubi.dic\r\n" + not_found(""), 1},
+        {{"-n"}, no_dir, "Unable to open file : wubi.dic\r\n" + not_found(no_dir), 1},
         {{"-c"}, big5, "The dictionary is not GB format!\r\n", 1},
         {{"-c", "-u"}, gbk, "The dictionary is not GB format!\r\n", 1},
         {{"-cx"}, tiny, "The dictionary is not GB format!\r\n", 1},

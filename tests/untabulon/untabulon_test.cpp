@@ -284,7 +284,13 @@ TEST(Untabulon, FailuresAndWarnings) {
     } cases[] = {
         {"unknown option", {"-x"}, "", usage, 1},
         {"two files", {"a.dic", "b.dic"}, "", usage, 1},
-        {"missing file", {"missing.dic"}, "", "Unable to open file: missing.dic\r\n", 1},
+        {"missing file",
+         {"missing.dic"},
+         "",
+         "Unable to open file: missing.dic\r\n"
+         "Looked for in the current directory as missing.dic (No such file or directory), then in HZINPUTDIR as " +
+             dir + "/missing.dic (No such file or directory)\r\n",
+         1},
         {"empty input", {}, "", "Standard input is empty: it holds no dictionary\r\n", 1},
         {"base 5", {}, "\x05\x04?" + std::string(13, '\0'), "Known only GB and BIG5 mode\r\n", 1},
         {"width 0",
