@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <string_view>
 #include <utility>
 
 #include "common/text_stream.h"
@@ -46,6 +47,7 @@ DictionaryImage read_dictionary(TextReader& in, Big5Layout big5_layout) {
     const std::size_t got = read_bytes(in, bytes, header_size);
     image.whole = got == header_size;
     image.empty = got == 0;
+    image.lead.assign(reinterpret_cast<const char*>(bytes), got);
     image.header = decode_header(bytes);
     const DicHeader& h = image.header;
     image.set = char_set_of_base(h.base, big5_layout);
@@ -59,6 +61,23 @@ DictionaryImage read_dictionary(TextReader& in, Big5Layout big5_layout) {
         image.whole = read_block(in, image.preview, h.preview_len, width + 2) && image.whole;
     }
     return image;
+}
+
+std::string what_the_file_is(const DictionaryImage& image, const std::string& name) {
+    if (image.empty) return "The dictionary " + name + " is empty\n";
+    const std::string_view lead = image.lead;
+    // A table begins with a comment or a keyword (the head section's lines
+    // are comments, as tabulon and untabulon write them).
+    const std::string_view first = lead.substr(0, lead.find_first_of("\r\n"));
+    const bool keyword = first.rfind("BEGINPREVIEW", 0) == 0 || first.rfind("BEGINDICTIONARY", 0) == 0;
+    if (!first.empty() && (first[0] == '#' || keyword))
+        return name + " is an input table, not a dictionary: compile it with tabulon first\n";
+    // Text: no byte below 0x20 but tab, CR and LF, and no DEL.
+    const bool text = std::all_of(lead.begin(), lead.end(), [](char c) {
+        const auto b = static_cast<std::uint8_t>(c);
+        return (b >= 0x20 && b != 0x7F) || c == '\t' || c == '\r' || c == '\n';
+    });
+    return text ? name + " is text, not a dictionary\n" : "";
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <string>
 #include <vector>
 
 #include "common/char_sets.h"
@@ -45,7 +46,13 @@ struct DictionaryImage {
     std::vector<char> preview;     // preview_len bytes, then one record of zeros
     bool whole = true;             // false when the file ended early
     bool empty = false;            // the file held no byte at all
+    std::string lead;              // the header's bytes as the file gave them, for telling what a file is
 };
+
+// After "Known only GB and BIG5 mode": what the file is where it is none
+// of the dictionaries, as a line ("The dictionary NAME is empty", an
+// input table to compile with tabulon, or text), or "" for other bytes.
+std::string what_the_file_is(const DictionaryImage& image, const std::string& name);
 
 // Reads the header, then the slots and the preview section when the base is
 // GB or Big5 and the width is not 0 (the caller reports those cases). The

@@ -22,8 +22,7 @@ std::string load_dictionary(Dictionary& dict, const std::string& name, const cha
     dict.image = read_dictionary(in, big5_layout);
     if (in.error != 0) fail(exit_failure, read_error_message(name, in.error));
     if (!dict.image.set) {
-        fail(exit_failure, std::string("Known only GB and BIG5 mode\n") +
-                               (dict.image.empty ? "The dictionary " + name + " is empty\n" : ""));
+        fail(exit_failure, "Known only GB and BIG5 mode\n" + what_the_file_is(dict.image, name));
     }
     // A table of width 0 counts as a block that could not be had.
     if (dict.width() == 0) fail(exit_out_of_memory, memory_message);

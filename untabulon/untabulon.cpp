@@ -44,7 +44,7 @@ void run(const std::vector<std::string>& args, const char* const* envp, int in_f
         fail(exit_failure, options.file ? "The dictionary " + name + " is empty\n"
                                         : std::string("Standard input is empty: it holds no dictionary\n"));
     }
-    if (!image.set) fail(exit_failure, "Known only GB and BIG5 mode\n");
+    if (!image.set) fail(exit_failure, "Known only GB and BIG5 mode\n" + what_the_file_is(image, name));
     if (image.header.max_key_len == 0) {
         fail(exit_failure, "The dictionary " + name + " has key width 0 and holds no keys\n");
     }

@@ -19,6 +19,16 @@ TEST(DamagedDictionary, RefusedOrWarned) {
     } cases[] = {
         {"empty file", "", "Known only GB and BIG5 mode\r\nThe dictionary d.dic is empty\r\n", 1},
         {"base 5", DictionaryBytes(5, 4, '?', 6768).bytes, "Known only GB and BIG5 mode\r\n", 1},
+        // What the file is, where it is none of the dictionaries.
+        {"an input table", "# Wubi keys\nBEGINDICTIONARY\naa \xB0\xA1\n",
+         "Known only GB and BIG5 mode\r\nd.dic is an input table, not a dictionary: compile it with tabulon "
+         "first\r\n",
+         1},
+        {"a table without comments", "BEGINDICTIONARY\naa \xB0\xA1\n",
+         "Known only GB and BIG5 mode\r\nd.dic is an input table, not a dictionary: compile it with tabulon "
+         "first\r\n",
+         1},
+        {"text", "Hello, world.\n", "Known only GB and BIG5 mode\r\nd.dic is text, not a dictionary\r\n", 1},
         {"base 0", DictionaryBytes(0, 4, '?', 6768).bytes, "Known only GB and BIG5 mode\r\n", 1},
         {"a 0x1A in the header ends the file there", std::string("\x01\x04\x1A", 3) + whole.substr(3),
          "Warning: dictionary d.dic is shorter than its header says; the missing bytes read as zero\r\n", 0},

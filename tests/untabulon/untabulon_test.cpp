@@ -293,6 +293,12 @@ TEST(Untabulon, FailuresAndWarnings) {
          1},
         {"empty input", {}, "", "Standard input is empty: it holds no dictionary\r\n", 1},
         {"base 5", {}, "\x05\x04?" + std::string(13, '\0'), "Known only GB and BIG5 mode\r\n", 1},
+        {"a table",
+         {},
+         "# a table\nBEGINDICTIONARY\n",
+         "Known only GB and BIG5 mode\r\nstandard input is an input table, not a dictionary: compile it with "
+         "tabulon first\r\n",
+         1},
         {"width 0",
          {},
          std::string("\x01\x00?", 3) + std::string(13, '\0'),
