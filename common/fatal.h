@@ -91,7 +91,7 @@ private:
 std::string named_lines(std::string_view program, std::string_view text);
 
 // run_guarded for a program that names itself in its messages; its usage
-// text is written as it stands.
+// text is written as it stands, after the named line of what brought it up.
 template <typename Body>
 int run_named(std::string_view program, const std::string& usage, TextWriter* out, int err_fd,
               const MemoryFailure& memory, Body&& body) {
@@ -100,7 +100,12 @@ int run_named(std::string_view program, const std::string& usage, TextWriter* ou
         return exit_success;
     } catch (const Fatal& fatal) {
         const std::string& m = fatal.message;
-        return end_failed_run(out, err_fd, m == usage ? m : named_lines(program, m), fatal.exit_code);
+        const bool ends_in_usage =
+            m.size() >= usage.size() && m.compare(m.size() - usage.size(), usage.size(), usage) == 0;
+        const std::string said =
+            ends_in_usage ? named_lines(program, std::string_view(m).substr(0, m.size() - usage.size())) + usage
+                          : named_lines(program, m);
+        return end_failed_run(out, err_fd, said, fatal.exit_code);
     } catch (const std::bad_alloc&) {
         return end_failed_run(out, err_fd, memory.message, memory.exit_code, program);
     }

@@ -10,7 +10,11 @@ namespace glyphora::lexitor {
 namespace {
 
 void check_modes(const LexitorOptions& options) {
-    if (!options.in_mode || !options.out_mode) fail(exit_failure, usage_text());
+    if (!options.in_mode || !options.out_mode) {
+        fail(exit_failure, std::string(options.in_mode ? "No -o: the output mode is missing\n"
+                                                       : "No -i: the input mode is missing\n") +
+                               usage_text());
+    }
     if (options.in_mode == options.out_mode && options.in_mode != Mode::dictionary &&
         (options.in_mode != Mode::text || options.in_text == options.out_text)) {
         fail(exit_failure, "Please use different mode (g, q, b, file.dic)!\n");
@@ -37,8 +41,9 @@ std::string_view quwei_code(const void*, CharIndex c) { return qw_text(c); }
 
 void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* const* envp, int in_fd, int err_fd) {
     LexitorOptions& options = ctx.options;
-    if (!parse_options(args, options)) fail(exit_failure, usage_text());
+    if (!parse_options(args, options)) fail(exit_failure, options.usage_fault + usage_text());
     check_modes(options);
+    write_message(err_fd, options.warnings);
     const Mode in_mode = *options.in_mode;
     const Mode out_mode = *options.out_mode;
     load_side(ctx.input, in_mode, options.in_text, options.in_name, options, envp, err_fd);
@@ -48,7 +53,7 @@ void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* 
     // -u with HZ text: HZ is a 7-bit form of GB codes, no UTF-8.
     // (The output side has the input's base, or the run ends below.)
     if (options.utf8_text && options.hz_text && ctx.input.set->id == CharSetId::gb2312)
-        fail(exit_failure, usage_text());
+        fail(exit_failure, "-u and -h cannot go together with GB text: HZ is no UTF-8\n" + usage_text());
     ctx.text_form = options.utf8_text ? TextForm::utf8 : options.hz_text ? TextForm::hz : TextForm::codes;
 
     ctx.text_set = &mode_char_set(in_mode, options.in_text, options.big5_layout);

@@ -7,8 +7,13 @@ namespace glyphora::lexitor {
 
 namespace {
 
+// The line that names the argument at fault before the usage.
+std::string fault_line(const std::string& arg, const std::string& why) {
+    return "Bad argument '" + arg + "': " + why + "\n";
+}
+
 bool set_side(const std::string& arg, bool output, std::optional<Mode>& mode, std::optional<std::string>& name,
-              CharSetId& text) {
+              CharSetId& text, std::string& fault) {
     if (arg.size() > 3) {
         name = arg.substr(2);
         mode = Mode::dictionary;
@@ -24,10 +29,20 @@ bool set_side(const std::string& arg, bool output, std::optional<Mode>& mode, st
     switch (letter) {
     case 'q': mode = Mode::quwei; return true;
     case 'w':
-        if (!output) return false;
-        mode = Mode::wildkey;
-        return true;
-    default: return false;
+        if (output) {
+            mode = Mode::wildkey;
+            return true;
+        }
+        fault = fault_line(arg, "w (wildkey mode) is a mode of the output, -ow");
+        return false;
+    case '\0':
+        fault = fault_line(arg, "a mode letter or a dictionary file follows " + arg + " in the same argument, as in " +
+                                    arg + "g or " + arg + "wubi.dic");
+        return false;
+    default:
+        fault = fault_line(arg, std::string("no mode ") + letter + ": g, b, k, s, q" + (output ? ", w" : "") +
+                                    ", or a dictionary file of two letters or more");
+        return false;
     }
 }
 
@@ -36,18 +51,32 @@ bool set_side(const std::string& arg, bool output, std::optional<Mode>& mode, st
 bool parse_options(const std::vector<std::string>& args, LexitorOptions& options) {
     if (args.empty()) return false;
     for (const std::string& arg : args) {
-        if (arg.empty() || arg[0] != '-') return false;
+        if (arg.empty() || arg[0] != '-') {
+            options.usage_fault = fault_line(arg,
+                                             "options begin with -; a mode or a file name stands in the "
+                                             "argument of its option (-ig, -owubi.dic)");
+            return false;
+        }
         const char letter = arg.size() > 1 ? arg[1] : '\0';
         if (letter == 'i') {
-            if (!set_side(arg, false, options.in_mode, options.in_name, options.in_text)) return false;
+            if (!set_side(arg, false, options.in_mode, options.in_name, options.in_text, options.usage_fault))
+                return false;
         } else if (letter == 'o') {
-            if (!set_side(arg, true, options.out_mode, options.out_name, options.out_text)) return false;
+            if (!set_side(arg, true, options.out_mode, options.out_name, options.out_text, options.usage_fault))
+                return false;
         } else if (letter == 'h') {
             options.hz_text = true;
             options.big5_layout = Big5Layout::hk;
+            // Only the letter counts: -hu is -h, and its u is not -u.
+            if (arg.size() > 2) {
+                const std::string rest = arg.substr(2);
+                options.warnings += "Warning: '" + arg + "' is read as -h; the rest, '" + rest + "', is ignored" +
+                                    (rest == "u" ? " (give each option as an argument of its own: -h -u)" : "") + "\n";
+            }
         } else if (arg == "-u") {
             options.utf8_text = true;
         } else {
+            options.usage_fault = fault_line(arg, "no such option");
             return false;
         }
     }

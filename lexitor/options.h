@@ -26,6 +26,11 @@ struct LexitorOptions {
     // -u: the characters of the set are UTF-8 wherever they are read or
     // written as text; keys and QuWei numbers stay ASCII.
     bool utf8_text = false;
+    // Where the usage is due: the argument at fault and what is wrong with
+    // it, a line; none when no argument is given. And warning lines of what
+    // an argument holds that is not read (-hu is -h).
+    std::string usage_fault;
+    std::string warnings;
 };
 
 // False when the usage is due: no argument, or one that is not an option.

@@ -7,19 +7,40 @@ namespace glyphora::phrasor {
 
 namespace {
 
-bool parse_style(const std::vector<std::string>& args, Style& style) {
+// What an argument that is not read is told as: a file name is not read
+// (the text comes on standard input), anything else is ignored.
+std::string not_read(const std::string& arg) {
+    if (!arg.empty() && arg[0] != '-') {
+        return "Warning: '" + arg + "' is not read: phrasor reads the text on standard input (phrasor -c < " + arg +
+               ")\n";
+    }
+    return "Warning: '" + arg + "' is ignored\n";
+}
+
+bool parse_style(const std::vector<std::string>& args, PhrasorOptions& options) {
     const std::string& first = args[0];
     if (first.empty() || first[0] != '-') {
-        style = Style::cxterm;
+        options.style = Style::cxterm;
+        options.warnings += not_read(first);
         return true;
     }
     const char letter = first.size() > 1 ? first[1] : '\0';
     if (letter == 'c') {
-        style = Style::cxterm;
+        options.style = Style::cxterm;
     } else if (letter == 'n') {
-        style = Style::njstar;
+        options.style = Style::njstar;
     } else {
+        options.usage_fault = "Bad argument '" + first + "': the first argument is -c or -n\n";
         return false;
+    }
+    // Only the letter counts: -cu is -c, and its u is not -u.
+    if (first.size() > 2) {
+        const std::string rest = first.substr(2);
+        options.warnings +=
+            "Warning: '" + first + "' is read as " + first.substr(0, 2) + "; the rest, '" + rest + "', is ignored" +
+            (rest == "u" ? " (give each option as an argument of its own: " + first.substr(0, 2) + " -u)"
+                         : std::string()) +
+            "\n";
     }
     return true;
 }
@@ -27,9 +48,14 @@ bool parse_style(const std::vector<std::string>& args, Style& style) {
 }  // namespace
 
 bool parse_options(const std::vector<std::string>& args, PhrasorOptions& options) {
-    if (args.empty() || !parse_style(args, options.style)) return false;
-    for (std::size_t i = 1; i < args.size(); ++i)
-        if (args[i] == "-u") options.utf8_text = true;
+    if (args.empty() || !parse_style(args, options)) return false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "-u") {
+            options.utf8_text = true;
+        } else {
+            options.warnings += not_read(args[i]);
+        }
+    }
     return true;
 }
 

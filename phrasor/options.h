@@ -18,6 +18,10 @@ inline char comment_char(Style style) { return style == Style::cxterm ? '#' : '*
 struct PhrasorOptions {
     Style style = Style::cxterm;
     bool utf8_text = false;  // -u after the style: UTF-8 text in and out
+    // Where the usage is due, the argument at fault and what is wrong with
+    // it, a line; and warning lines of the arguments that are not read.
+    std::string usage_fault;
+    std::string warnings;
 };
 
 // The style is the first argument's; of the others only -u counts.

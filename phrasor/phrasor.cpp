@@ -18,7 +18,9 @@ void check_output(const TextWriter& out) {
 
 void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* const* envp, int in_fd) {
     PhrasorOptions options;
-    if (!parse_options(args, options)) fail(exit_failure, usage_text());
+    if (!parse_options(args, options)) fail(exit_failure, options.usage_fault + usage_text());
+    // Said before the text is read: on a terminal, standard input waits.
+    write_message(ctx.err_fd, options.warnings);
     const Style style = options.style;
     ctx.table = load_wubi_table(envp);
     if (!ctx.table.whole) {

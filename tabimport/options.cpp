@@ -12,7 +12,10 @@ bool parse_options(const std::vector<std::string>& args, TabimportOptions& optio
         const std::string& arg = args[i];
         // A value in the option's own argument (-frime) or in the next one.
         const bool valued = arg.size() >= 2 && arg[0] == '-' && (arg[1] == 'f' || arg[1] == 'p' || arg[1] == 'x');
-        if (valued && arg.size() == 2 && i + 1 == args.size()) return false;
+        if (valued && arg.size() == 2 && i + 1 == args.size()) {
+            options.usage_fault = "Bad argument '" + arg + "': its value follows it, and none does\n";
+            return false;
+        }
         const std::string value = !valued ? "" : arg.size() > 2 ? arg.substr(2) : args[++i];
         if (valued && arg[1] == 'f') {
             options.format = peer_format_of_name(value);
@@ -35,13 +38,22 @@ bool parse_options(const std::vector<std::string>& args, TabimportOptions& optio
         } else if (arg.size() == 3 && arg.compare(0, 2, "-m") == 0 && char_set_of_letter(arg[2])) {
             options.set = char_set_of_letter(arg[2]);
         } else if (arg != "-" && !arg.empty() && arg[0] == '-') {
+            options.usage_fault = "Bad argument '" + arg + "': " +
+                                  (arg.compare(0, 2, "-m") == 0 ? "a set follows -m: g, b, h, k or s"
+                                                                : std::string("no such option")) +
+                                  "\n";
             return false;
         } else {
-            if (named) return false;
+            if (named) {
+                options.usage_fault = "Bad argument '" + arg + "': one table at a time\n";
+                return false;
+            }
             named = true;
             if (arg != "-") options.file = arg;
         }
     }
+    if (!args.empty() && !options.format) options.usage_fault = "No -f: the table's format is missing\n";
+    if (!args.empty() && options.format && !options.set) options.usage_fault = "No -m: the set to write is missing\n";
     return options.format.has_value() && options.set.has_value();
 }
 

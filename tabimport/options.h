@@ -28,6 +28,7 @@ struct TabimportOptions {
     std::optional<std::string> file;    // none (or "-"): standard input
     KeyRule rule = KeyRule::longest;    // -p
     std::vector<std::string> excluded;  // -x: patterns of keys no slot takes
+    std::string usage_fault;            // where the usage is due: the argument at fault, or what is missing
 };
 
 // False when the usage is due: no -f or -m, an unknown one, or a second

@@ -17,7 +17,7 @@ namespace {
 
 void run(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd) {
     TabimportOptions options;
-    if (!parse_options(args, options)) fail(exit_failure, usage_text());
+    if (!parse_options(args, options)) fail(exit_failure, options.usage_fault + usage_text());
     ImportState state = make_state(*options.format, char_set(*options.set), options.rule, options.excluded);
     const std::string name = options.file.value_or("standard input");
     TableRead read;

@@ -27,23 +27,55 @@ long leading_number(const std::string& text) {
     return negative ? -value : value;
 }
 
+std::string fault_line(const std::string& arg, const std::string& why) {
+    return "Bad argument '" + arg + "': " + why + "\n";
+}
+
+// Only the byte after -m or -w counts: the rest of the argument is said,
+// and where it begins with an option's letter, how to give that option.
+void ignored_rest(const std::string& arg, TabulonOptions& options) {
+    if (arg.size() <= 3) return;
+    const std::string rest = arg.substr(3);
+    const bool option = rest[0] == 'k' || rest[0] == 'm' || rest[0] == 'w';
+    options.warnings +=
+        "Warning: '" + arg + "' is read as " + arg.substr(0, 3) + "; the rest, '" + rest + "', is ignored" +
+        (option ? " (give each option as an argument of its own: " + arg.substr(0, 3) + " -" + rest + ")"
+                : std::string()) +
+        "\n";
+}
+
 }  // namespace
 
 bool parse_options(const std::vector<std::string>& args, TabulonOptions& options) {
     if (args.empty()) return false;
     for (const std::string& arg : args) {
-        if (arg.size() < 2 || arg[0] != '-') return false;
+        if (arg.size() < 2 || arg[0] != '-') {
+            options.usage_fault =
+                fault_line(arg, arg == "-" ? "no such option"
+                                           : "options begin with -; a number or a letter stands in the argument of "
+                                             "its option (-k5, -mb)");
+            return false;
+        }
         const char third = arg.size() > 2 ? arg[2] : '\0';
         switch (arg[1]) {
         case 'm': {
             const std::optional<CharSetId> set = char_set_of_letter(third);
-            if (!set) return false;
+            if (!set) {
+                options.usage_fault =
+                    fault_line(arg, third == '\0' ? "a set letter follows -m: g, b, h, k or s"
+                                                  : std::string("no set ") + third + ": g, b, h, k or s");
+                return false;
+            }
             options.set = *set;
+            ignored_rest(arg, options);
             break;
         }
         case 'k': options.max_key_len = leading_number(arg.substr(2)); break;
-        case 'w': options.wildkey = static_cast<std::uint8_t>(third); break;
-        default: return false;
+        case 'w':
+            options.wildkey = static_cast<std::uint8_t>(third);
+            ignored_rest(arg, options);
+            break;
+        default: options.usage_fault = fault_line(arg, "no such option"); return false;
         }
     }
     return true;

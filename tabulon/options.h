@@ -14,6 +14,11 @@ struct TabulonOptions {
     CharSetId set = CharSetId::gb2312;  // -mg, -mb, -mh
     long max_key_len = 4;
     std::uint8_t wildkey = '?';
+    // Where the usage is due: the argument at fault and what is wrong with
+    // it, a line; none when no argument is given. And warning lines of what
+    // an argument holds that is not read (-mgk6 is -mg).
+    std::string usage_fault;
+    std::string warnings;
 };
 
 // Takes the arguments after the program name in order, a later one

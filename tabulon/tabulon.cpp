@@ -13,7 +13,7 @@ namespace {
 
 void compile(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd) {
     TabulonOptions options;
-    if (!parse_options(args, options)) fail(exit_failure, usage_text());
+    if (!parse_options(args, options)) fail(exit_failure, options.usage_fault + usage_text());
     if (options.max_key_len < 4 || options.max_key_len > 8) fail(exit_failure, "max_key_len is limited on [4,8]\n");
     TabulonContext ctx = make_context(options);
 
@@ -43,7 +43,7 @@ void compile(const std::vector<std::string>& args, int in_fd, int out_fd, int er
     write_dictionary(ctx, out);
     if (!flush(out)) fail(exit_failure, write_error_message(out.error()));
     // Warnings only for a run that ends well: a failed one reports its error.
-    write_message(err_fd, compile_warnings(ctx) + substitute_warning(in, "standard input"));
+    write_message(err_fd, options.warnings + compile_warnings(ctx) + substitute_warning(in, "standard input"));
 }
 
 }  // namespace

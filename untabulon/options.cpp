@@ -26,7 +26,10 @@ bool parse_options(const std::vector<std::string>& args, UntabulonOptions& optio
         const std::string& arg = args[i];
         // A value in the option's own argument (-frime) or in the next one.
         if (arg.size() >= 2 && (arg.compare(0, 2, "-f") == 0 || arg.compare(0, 2, "-n") == 0)) {
-            if (arg.size() == 2 && i + 1 == args.size()) return false;
+            if (arg.size() == 2 && i + 1 == args.size()) {
+                options.usage_fault = "Bad argument '" + arg + "': its value follows it, and none does\n";
+                return false;
+            }
             const std::string value = arg.size() > 2 ? arg.substr(2) : args[++i];
             if (arg[1] == 'n') {
                 options.name = value;
@@ -36,15 +39,16 @@ bool parse_options(const std::vector<std::string>& args, UntabulonOptions& optio
             }
         } else if (arg == "-h") {
             options.big5_layout = Big5Layout::hk;
-        } else if (arg == "-") {
-            if (named) return false;
-            named = true;
-        } else if (!arg.empty() && arg[0] == '-') {
+        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+            options.usage_fault = "Bad argument '" + arg + "': no such option\n";
             return false;
         } else {
-            if (named) return false;
+            if (named) {
+                options.usage_fault = "Bad argument '" + arg + "': one dictionary at a time\n";
+                return false;
+            }
             named = true;
-            options.file = arg;
+            if (arg != "-") options.file = arg;
         }
     }
     return true;

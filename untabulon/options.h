@@ -19,6 +19,7 @@ struct UntabulonOptions {
     std::optional<std::string> name;            // -n: the table's name in a peer format
     Big5Layout big5_layout = Big5Layout::eten;  // -h: Big5 level 2 in the HK order
     std::optional<std::string> file;            // none (or "-"): standard input
+    std::string usage_fault;                    // where the usage is due: the argument at fault, and why
 };
 
 // False when the usage is due: an unknown option or format, an option

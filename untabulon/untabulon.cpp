@@ -27,7 +27,7 @@ std::string table_name(const std::optional<std::string>& file) {
 
 void run(const std::vector<std::string>& args, const char* const* envp, int in_fd, TextWriter& out, int err_fd) {
     UntabulonOptions options;
-    if (!parse_options(args, options)) fail(exit_failure, usage_text());
+    if (!parse_options(args, options)) fail(exit_failure, options.usage_fault + usage_text());
     const std::string name = options.file.value_or("standard input");
     int fd = in_fd;
     if (options.file) {

@@ -24,13 +24,15 @@ got=$(echo 'khk lgy' | HZINPUTDIR="$prefix/share/glyphora" "$prefix/bin/lexitor"
 "$prefix/bin/untabulon" "$prefix/share/glyphora/wubi.dic" | "$prefix/bin/tabulon" -mg -k4 '-w?' |
   cmp -s - "$prefix/share/glyphora/wubi.dic" || fail "untabulon round trip"
 # Every program answers --help and --version alone on standard output, exit
-# 0; a wrong command line still shows the usage on standard error, exit 1.
+# 0; a wrong command line still shows the usage on standard error, exit 1,
+# after a line that names the argument at fault.
 version=$("$prefix/bin/tabulon" --version | tr -d '\r')
 for p in tabulon lexitor phrasor untabulon tabimport; do
   [ "$("$prefix/bin/$p" --version | tr -d '\r')" = "$p ${version#tabulon }" ] || fail "$p --version"
   "$prefix/bin/$p" --help > "$prefix/help" 2> "$prefix/err" || fail "$p --help: exit $?"
   [ -s "$prefix/help" ] && [ ! -s "$prefix/err" ] || fail "$p --help: not the usage on standard output"
   "$prefix/bin/$p" --help --bogus > /dev/null 2> "$prefix/err" < /dev/null && fail "$p --help --bogus: exit 0"
-  cmp -s "$prefix/help" "$prefix/err" || fail "$p: a wrong command line shows no usage"
+  # The usage, after a first line that names the argument at fault.
+  tail -n +2 "$prefix/err" | cmp -s "$prefix/help" - || fail "$p: a wrong command line shows no usage"
 done
 echo "installed tree works"

@@ -29,20 +29,33 @@ TEST(LexitorOptions, ChecksInOrder) {
     const std::string different = "Please use different mode (g, q, b, file.dic)!\r\n";
     const std::string wildkey = "wildkey mode is only for external dictionary file!\r\n";
     const std::string base = "Please keep the same encoding base GB or BIG5!\r\n";
+    // The argument at fault, named before the usage.
+    const auto bad = [&](const std::string& arg, const std::string& why) {
+        return "Bad argument '" + arg + "': " + why + "\r\n" + usage;
+    };
+    const std::string follows =
+        "a mode letter or a dictionary file follows -i in the same argument, as in -ig or "
+        "-iwubi.dic";
     const struct {
         std::vector<std::string> args;
         std::string err;
         int code;
     } cases[] = {
         {{}, usage, 1},
-        {{"x"}, usage, 1},
-        {{"-x"}, usage, 1},
-        {{"-i"}, usage, 1},
-        {{"-ix"}, usage, 1},
-        {{"-iw", "-og"}, usage, 1},
-        {{"-ig"}, usage, 1},
-        {{"-og"}, usage, 1},
-        {{"-ig", "-oq", "-"}, usage, 1},
+        {{"x"},
+         bad("x",
+             "options begin with -; a mode or a file name stands in the argument of its option (-ig, "
+             "-owubi.dic)"),
+         1},
+        {{"-x"}, bad("-x", "no such option"), 1},
+        {{"-i"}, bad("-i", follows), 1},
+        {{"-i", "g", "-o", "wubi.dic"}, bad("-i", follows), 1},
+        {{"-ix"}, bad("-ix", "no mode x: g, b, k, s, q, or a dictionary file of two letters or more"), 1},
+        {{"-ig", "-oh"}, bad("-oh", "no mode h: g, b, k, s, q, w, or a dictionary file of two letters or more"), 1},
+        {{"-iw", "-og"}, bad("-iw", "w (wildkey mode) is a mode of the output, -ow"), 1},
+        {{"-ig"}, "No -o: the output mode is missing\r\n" + usage, 1},
+        {{"-og"}, "No -i: the input mode is missing\r\n" + usage, 1},
+        {{"-ig", "-oq", "-"}, bad("-", "no such option"), 1},
         {{"-ig", "-og"}, different, 1},
         {{"-ib", "-ob"}, different, 1},
         {{"-iq", "-oq", "-ow"}, wildkey, 1},
@@ -68,7 +81,12 @@ TEST(LexitorOptions, ChecksInOrder) {
          "Looked for in the current directory as ab (No such file or directory); HZINPUTDIR is not set\r\n",
          1},
         {{"-ig", "-oq"}, "", 0},
-        {{"-iq", "-og", "-hanything"}, "", 0},
+        // Only the letter after -h counts; the rest is said.
+        {{"-iq", "-og", "-hanything"}, "Warning: '-hanything' is read as -h; the rest, 'anything', is ignored\r\n", 0},
+        {{"-iq", "-og", "-hu"},
+         "Warning: '-hu' is read as -h; the rest, 'u', is ignored (give each option as an argument of its own: -h "
+         "-u)\r\n",
+         0},
         {{"-i" + good, "-ow"}, "", 0},
         {{"-i" + big5, "-ow"}, "", 0},  // no base check in wildkey mode
         {{"-i" + good, "-o" + good}, "", 0},

@@ -260,13 +260,18 @@ TEST_F(Utf8Text, EdgeCases) {
     }
     // HZ is a form of GB codes: no UTF-8 text with it.
     const std::string usage = crlf(glyphora::lexitor::usage_text());
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"-ig", "-oq", "-u", "-h"},
-                                                 {"-iq", "-og", "-h", "-u"},
-                                                 {"-ig.dic", "-ow", "-u", "-h"},
-                                                 {"-u"},
-                                                 {"-ig", "-oq", "-ux"}}) {
-        expect_result(run(args, zhong), "", usage, 1, args.back());
-    }
+    const std::string with_hz = "-u and -h cannot go together with GB text: HZ is no UTF-8\r\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string first_line;  // before the usage
+    } refused[] = {
+        {{"-ig", "-oq", "-u", "-h"}, with_hz},
+        {{"-iq", "-og", "-h", "-u"}, with_hz},
+        {{"-ig.dic", "-ow", "-u", "-h"}, with_hz},
+        {{"-u"}, "No -i: the input mode is missing\r\n"},
+        {{"-ig", "-oq", "-ux"}, "Bad argument '-ux': no such option\r\n"},
+    };
+    for (const auto& c : refused) expect_result(run(c.args, zhong), "", c.first_line + usage, 1, c.args.back());
     EXPECT_EQ(run({"-ib.dic", "-ow", "-u", "-h"}, "a\n").code, 0);
 }
 

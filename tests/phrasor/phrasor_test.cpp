@@ -197,14 +197,29 @@ TEST(PhrasorStartup, FailuresInOrder) {
         int code;
     } cases[] = {
         {{}, big5, usage, 1},
-        {{"-x"}, big5, usage, 1},
-        {{"-"}, big5, usage, 1},
-        {{"-x", "-c"}, big5, usage, 1},  // only the first argument counts
+        {{"-x"}, big5, "Bad argument '-x': the first argument is -c or -n\r\n" + usage, 1},
+        {{"-"}, big5, "Bad argument '-': the first argument is -c or -n\r\n" + usage, 1},
+        // Only the first argument counts.
+        {{"-x", "-c"}, big5, "Bad argument '-x': the first argument is -c or -n\r\n" + usage, 1},
         {{"-c"}, "", "Unable to open file : wubi.dic\r\n" + not_found(""), 1},
         {{"-n"}, no_dir, "Unable to open file : wubi.dic\r\n" + not_found(no_dir), 1},
         {{"-c"}, big5, "The dictionary is not GB format!\r\n", 1},
         {{"-c", "-u"}, gbk, "The dictionary is not GB format!\r\n", 1},
-        {{"-cx"}, tiny, "The dictionary is not GB format!\r\n", 1},
+        {{"-cx"},
+         tiny,
+         "Warning: '-cx' is read as -c; the rest, 'x', is ignored\r\nThe dictionary is not GB format!\r\n",
+         1},
+        // The text comes on standard input: a file name is not read.
+        {{"-c", "text.txt"},
+         tiny,
+         "Warning: 'text.txt' is not read: phrasor reads the text on standard input (phrasor -c < text.txt)\r\n"
+         "The dictionary is not GB format!\r\n",
+         1},
+        {{"-cu"},
+         tiny,
+         "Warning: '-cu' is read as -c; the rest, 'u', is ignored (give each option as an argument of its own: -c "
+         "-u)\r\nThe dictionary is not GB format!\r\n",
+         1},
         {{"-c"},
          short_file,
          "Warning: dictionary wubi.dic is shorter than its header says; the missing bytes read as zero\r\n",

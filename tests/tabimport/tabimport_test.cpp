@@ -201,17 +201,20 @@ TEST(Tabimport, FormatsAndWarnings) {
 
 TEST(Tabimport, Failures) {
     const std::string usage = crlf(glyphora::tabimport::usage_text());
+    const auto named = [](const std::string& line) { return "tabimport: " + line; };
     const struct {
         std::vector<std::string> args;
         std::string input;
         std::string err;
     } cases[] = {
         {{}, "", usage},
-        {{"-f", "fcitx"}, "", usage},
-        {{"-mg"}, "", usage},
+        {{"-f", "fcitx"}, "", named("No -m: the set to write is missing\r\n") + usage},
+        {{"-mg"}, "", named("No -f: the table's format is missing\r\n") + usage},
+        {{"-f", "fcitx", "-mq"}, "", named("Bad argument '-mq': a set follows -m: g, b, h, k or s\r\n") + usage},
+        {{"-f", "fcitx", "-mg", "-q"}, "", named("Bad argument '-q': no such option\r\n") + usage},
         {{"-f", "xml", "-mg"}, "", "unknown format 'xml'; one of fcitx, ibus, rime, utf8\r\n"},
         {{"-fxml", "-mg"}, "", "unknown format 'xml'; one of fcitx, ibus, rime, utf8\r\n"},
-        {{"-f", "fcitx", "-mg", "a", "b"}, "", usage},
+        {{"-f", "fcitx", "-mg", "a", "b"}, "", named("Bad argument 'b': one table at a time\r\n") + usage},
         {{"-f", "fcitx", "-mg"}, "a b\n", "The table standard input has no [Data] section: it is no fcitx table\r\n"},
         {{"-f", "ibus", "-mg"},
          "a\tb\n",
@@ -227,7 +230,7 @@ TEST(Tabimport, Failures) {
          "",
          "unknown rule 'shortest'; one of longest, weight, first, last\r\n"},
         {{"-ffcitx", "-mg", "-pshortest"}, "", "unknown rule 'shortest'; one of longest, weight, first, last\r\n"},
-        {{"-f", "fcitx", "-mg", "-x"}, "", usage},
+        {{"-f", "fcitx", "-mg", "-x"}, "", named("Bad argument '-x': its value follows it, and none does\r\n") + usage},
         {{"-f", "fcitx", "-mg", "-x", "a("},
          "",
          "The pattern 'a(' of -x is no regular expression\r\nReason: missing ): a(\r\n"},
@@ -252,7 +255,9 @@ TEST(Tabimport, Failures) {
     };
     for (const auto& c : cases) {
         const RunResult r = tabimport(c.args, c.input);
-        EXPECT_EQ(r.err, c.err == usage ? usage : said_by("tabimport", c.err)) << c.args.size();
+        const bool usage_due =
+            c.err.size() >= usage.size() && c.err.compare(c.err.size() - usage.size(), usage.size(), usage) == 0;
+        EXPECT_EQ(r.err, usage_due ? c.err : said_by("tabimport", c.err)) << c.args.size();
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.out, "");
     }

@@ -14,6 +14,15 @@ using glyphora::tabulon::usage_text;
 TEST(TabulonOptions, CommandLines) {
     const std::string usage = crlf(usage_text());
     const std::string range = "max_key_len is limited on [4,8]\r\n";
+    // The argument at fault, named before the usage.
+    const auto bad = [&](const std::string& arg, const std::string& why) {
+        return "Bad argument '" + arg + "': " + why + "\r\n" + usage;
+    };
+    const std::string not_option =
+        "options begin with -; a number or a letter stands in the argument of its option (-k5, -mb)";
+    const std::string none =
+        "Warning: the dictionary holds no key and no preview record: the table has no "
+        "BEGINPREVIEW or BEGINDICTIONARY line\r\n";
     const struct {
         std::vector<std::string> args;
         std::string err;  // empty: success
@@ -21,14 +30,14 @@ TEST(TabulonOptions, CommandLines) {
         std::size_t size = 0;
     } cases[] = {
         {{}, usage},
-        {{"x"}, usage},
-        {{"-q"}, usage},
-        {{"-"}, usage},
-        {{"-m"}, usage},
-        {{"-mx"}, usage},
-        {{"-k", "6"}, usage},
-        {{"-mg", "mb"}, usage},
-        {{"-k3", "-mx"}, usage},  // the usage comes before any range check
+        {{"x"}, bad("x", not_option)},
+        {{"-q"}, bad("-q", "no such option")},
+        {{"-"}, bad("-", "no such option")},
+        {{"-m"}, bad("-m", "a set letter follows -m: g, b, h, k or s")},
+        {{"-mx"}, bad("-mx", "no set x: g, b, h, k or s")},
+        {{"-k", "6"}, bad("6", not_option)},
+        {{"-mg", "mb"}, bad("mb", not_option)},
+        {{"-k3", "-mx"}, bad("-mx", "no set x: g, b, h, k or s")},  // the usage comes before any range check
         {{"-k3"}, range},
         {{"-k9"}, range},
         {{"-kx"}, range},
@@ -36,7 +45,16 @@ TEST(TabulonOptions, CommandLines) {
         {{"-k-4"}, range},
         {{"-k99999999999999999999"}, range},
         {{"-mg"}, "", 1, 4, '?', 27088},
-        {{"-mgb"}, "", 1, 4, '?', 27088},
+        // Only the letter after -m counts; the rest is said.
+        {{"-mgb"}, "Warning: '-mgb' is read as -mg; the rest, 'b', is ignored\r\n" + none, 1, 4, '?', 27088},
+        {{"-mgk6"},
+         "Warning: '-mgk6' is read as -mg; the rest, 'k6', is ignored (give each option as an argument of its own: "
+         "-mg -k6)\r\n" +
+             none,
+         1,
+         4,
+         '?',
+         27088},
         {{"-mb"}, "", 2, 4, '?', 52392},
         {{"-mh", "-k8"}, "", 2, 8, '?', 104768},
         {{"-mb", "-mg"}, "", 1, 4, '?', 27088},
@@ -44,7 +62,7 @@ TEST(TabulonOptions, CommandLines) {
         {{"-k+6xyz"}, "", 1, 6, '?', 16 + 6768 * 6},
         {{"-k9", "-k4"}, "", 1, 4, '?', 27088},
         {{"-w"}, "", 1, 4, 0, 27088},
-        {{"-w*x"}, "", 1, 4, '*', 27088},
+        {{"-w*x"}, "Warning: '-w*x' is read as -w*; the rest, 'x', is ignored\r\n" + none, 1, 4, '*', 27088},
         {{"-w\xFF"}, "", 1, 4, 0xFF, 27088},
     };
     for (const auto& c : cases) {
@@ -52,11 +70,8 @@ TEST(TabulonOptions, CommandLines) {
         std::string line;
         for (const auto& a : c.args) line += "[" + a + "]";
         // The input is empty: a run that ends well says its dictionary holds nothing.
-        EXPECT_EQ(r.err, c.err.empty() ? "Warning: the dictionary holds no key and no preview record: the table has no "
-                                         "BEGINPREVIEW or BEGINDICTIONARY line\r\n"
-                                       : c.err)
-            << line;
-        if (!c.err.empty()) {
+        EXPECT_EQ(r.err, c.err.empty() ? none : c.err) << line;
+        if (c.base == 0) {
             EXPECT_EQ(r.code, 1) << line;
             EXPECT_EQ(r.out, "") << line;
             continue;

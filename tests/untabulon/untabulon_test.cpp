@@ -282,8 +282,12 @@ TEST(Untabulon, FailuresAndWarnings) {
         std::string err;
         int code;
     } cases[] = {
-        {"unknown option", {"-x"}, "", usage, 1},
-        {"two files", {"a.dic", "b.dic"}, "", usage, 1},
+        {"unknown option", {"-x"}, "", "untabulon: Bad argument '-x': no such option\r\n" + usage, 1},
+        {"two files",
+         {"a.dic", "b.dic"},
+         "",
+         "untabulon: Bad argument 'b.dic': one dictionary at a time\r\n" + usage,
+         1},
         {"missing file",
          {"missing.dic"},
          "",
@@ -322,7 +326,9 @@ TEST(Untabulon, FailuresAndWarnings) {
     };
     for (const auto& c : cases) {
         const RunResult r = untabulon(c.args, c.input, {"HZINPUTDIR=" + dir});
-        EXPECT_EQ(r.err, c.err == usage ? usage : said_by("untabulon", c.err)) << c.name;
+        const bool usage_due =
+            c.err.size() >= usage.size() && c.err.compare(c.err.size() - usage.size(), usage.size(), usage) == 0;
+        EXPECT_EQ(r.err, usage_due ? c.err : said_by("untabulon", c.err)) << c.name;
         EXPECT_EQ(r.code, c.code) << c.name;
         if (c.code != 0) {
             EXPECT_EQ(r.out, "") << c.name;
@@ -411,7 +417,9 @@ TEST(UntabulonFormats, WhatEachFormatHolds) {
     // one may be given so too.
     const std::string usage = crlf(glyphora::untabulon::usage_text());
     for (const std::vector<std::string>& args : {std::vector<std::string>{"-f"}, {"-n"}}) {
-        EXPECT_EQ(untabulon(args, dict).err, usage) << args[0];
+        EXPECT_EQ(untabulon(args, dict).err,
+                  "untabulon: Bad argument '" + args[0] + "': its value follows it, and none does\r\n" + usage)
+            << args[0];
     }
     for (const std::vector<std::string>& args : {std::vector<std::string>{"-f", "xml"}, {"-fxml"}}) {
         const RunResult r = untabulon(args, dict);
