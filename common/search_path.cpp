@@ -92,7 +92,9 @@ std::string where_not_found(const FoundDictionary& found) {
     for (std::size_t i = 0; i < found.tried.size(); ++i) {
         const OpenAttempt& a = found.tried[i];
         const bool here = i == 0 && !a.path.empty() && a.path[0] != '/';
-        text += (i > 0 ? ", then in HZINPUTDIR as " : here ? "Looked for in the current directory as " : "Looked for as ") +
+        text += (i > 0  ? ", then in HZINPUTDIR as "
+                 : here ? "Looked for in the current directory as "
+                        : "Looked for as ") +
                 shown_path(a.path) + " (" + std::strerror(a.error) + ")";
     }
     if (found.search_path && !found.searched_dir) text += "; HZINPUTDIR is not set";

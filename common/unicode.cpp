@@ -101,14 +101,10 @@ int index_of_unicode(const CharSet& set, std::uint32_t code_point) {
 }
 
 std::string utf8_fault_warnings(const Utf8Faults& faults, const CharSet& set) {
-    const bool one_char = faults.outside.count == 1;
-    const bool one_byte = faults.bad_bytes.count == 1;
-    return tally_warning(
-               faults.outside,
-               std::string(one_char ? "character that " : "characters that ") + set.name + " cannot encode passed over",
-               TallyLines::first_or_only) +
-           tally_warning(faults.bad_bytes,
-                         one_byte ? "byte that is not UTF-8 passed over" : "bytes that are not UTF-8 passed over",
+    const std::string cannot = std::string(set.name) + " cannot encode passed over";
+    return tally_warning(faults.outside, "character that " + cannot, "characters that " + cannot,
+                         TallyLines::first_or_only) +
+           tally_warning(faults.bad_bytes, "byte that is not UTF-8 passed over", "bytes that are not UTF-8 passed over",
                          TallyLines::first_or_only);
 }
 

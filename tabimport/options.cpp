@@ -38,10 +38,10 @@ bool parse_options(const std::vector<std::string>& args, TabimportOptions& optio
         } else if (arg.size() == 3 && arg.compare(0, 2, "-m") == 0 && char_set_of_letter(arg[2])) {
             options.set = char_set_of_letter(arg[2]);
         } else if (arg != "-" && !arg.empty() && arg[0] == '-') {
-            options.usage_fault = "Bad argument '" + arg + "': " +
-                                  (arg.compare(0, 2, "-m") == 0 ? "a set follows -m: g, b, h, k or s"
-                                                                : std::string("no such option")) +
-                                  "\n";
+            options.usage_fault =
+                "Bad argument '" + arg + "': " +
+                (arg.compare(0, 2, "-m") == 0 ? "a set follows -m: g, b, h, k or s" : std::string("no such option")) +
+                "\n";
             return false;
         } else {
             if (named) {

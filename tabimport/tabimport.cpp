@@ -24,6 +24,7 @@ void run(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd
     Table table;
     if (options.file && *options.format == PeerFormat::ibus && is_sqlite_file(*options.file)) {
         table = read_ibus_database(*options.file, read);
+        state.unit = TallyUnit::row;
     } else {
         int fd = in_fd;
         if (options.file) {

@@ -268,23 +268,29 @@ Table native_table(const ImportState& state, const ChosenKeys& chosen, long& wri
 }
 
 std::string import_warnings(const ImportState& state, const ChosenKeys& chosen, long written, long left_out) {
-    const auto line = [](const std::string& what, const Tally& t) {
-        return tally_warning(t, what, TallyLines::listed);
+    const auto said = [&](const Tally& t, const std::string& one, const std::string& many) {
+        return tally_warning(t, one, many, TallyLines::listed, state.unit);
     };
-    const std::string set_name = state.set->name;
-    return line("entries of more than one character passed over", state.phrases) +
-           line("characters that are not in " + set_name + " passed over", state.outside) +
-           line("keys longer than " + std::to_string(max_key_bytes) + " bytes cut", state.cut) +
-           line("keys with bytes that need an escape written escaped", state.escaped) +
-           line("malformed lines passed over", state.malformed) +
-           line("lines that are no UTF-8 passed over", state.invalid_utf8) +
-           line("exclude patterns that are no regular expression passed over", state.bad_patterns) +
+    const std::string outside = std::string(" not in ") + state.set->name + " passed over";
+    const std::string longer = " longer than " + std::to_string(max_key_bytes) + " bytes cut";
+    const std::string place = state.unit == TallyUnit::row ? "row" : "line";
+    return said(state.phrases, "entry of more than one character passed over",
+                "entries of more than one character passed over") +
+           said(state.outside, "character that is" + outside, "characters that are" + outside) +
+           said(state.cut, "key" + longer, "keys" + longer) +
+           said(state.escaped, "key with bytes that need an escape written escaped",
+                "keys with bytes that need an escape written escaped") +
+           said(state.malformed, "malformed " + place + " passed over", "malformed " + place + "s passed over") +
+           said(state.invalid_utf8, place + " that is no UTF-8 passed over",
+                place + "s that are no UTF-8 passed over") +
+           said(state.bad_patterns, "exclude pattern that is no regular expression passed over",
+                "exclude patterns that are no regular expression passed over") +
            (state.bad_patterns.count == 0 ? "" : "Warning: the pattern " + state.first_bad_pattern + "\n") +
            (chosen.characters_with_several == 0
                 ? ""
-                : "Warning: " + std::to_string(chosen.characters_with_several) +
-                      " characters with several keys: the others written as " + std::to_string(written) +
-                      " preview records" +
+                : "Warning: " + counted(chosen.characters_with_several, "character", "characters") +
+                      " with several keys: the others written as " +
+                      counted(written, "preview record", "preview records") +
                       (left_out > 0 ? ", " + std::to_string(left_out) + " left out (the section is full)" : "") + "\n");
 }
 

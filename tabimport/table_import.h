@@ -42,15 +42,16 @@ struct ImportState {
     std::vector<KeyOffer> offers;          // every key of a character of the set, in the source's order
     // Preview records of a Glyphora table in UTF-8: key slot, then the code.
     std::vector<char> preview;
-    std::uint8_t wildkey = 0;       // the table's wildcard symbol, 0 for none
-    Tally bad_patterns;             // exclude patterns of the source that could not be compiled
-    std::string first_bad_pattern;  // the first of them and why, for its warning
-    Tally phrases;                  // entries of more than one character
-    Tally outside;                  // characters that are not in the set
-    Tally cut;                      // keys longer than max_key_bytes, cut
-    Tally escaped;                  // keys with bytes the table writes escaped
-    Tally malformed;                // entries that are none a dictionary can hold
-    Tally invalid_utf8;             // entries that are no UTF-8
+    std::uint8_t wildkey = 0;          // the table's wildcard symbol, 0 for none
+    TallyUnit unit = TallyUnit::line;  // what the source\'s places are: a database\'s are rows
+    Tally bad_patterns;                // exclude patterns of the source that could not be compiled
+    std::string first_bad_pattern;     // the first of them and why, for its warning
+    Tally phrases;                     // entries of more than one character
+    Tally outside;                     // characters that are not in the set
+    Tally cut;                         // keys longer than max_key_bytes, cut
+    Tally escaped;                     // keys with bytes the table writes escaped
+    Tally malformed;                   // entries that are none a dictionary can hold
+    Tally invalid_utf8;                // entries that are no UTF-8
 };
 
 // Ends the run with a message, naming the pattern and why, when a pattern

@@ -125,12 +125,16 @@ std::string compile_warnings(const TabulonContext& ctx) {
     const NativeReader& r = ctx.reader;
     std::string text;
     if (ctx.dropped_records > 0) {
-        text += "Warning: preview section full, " + std::to_string(ctx.dropped_records) + " preview records dropped\n";
+        text += "Warning: preview section full, " + counted(ctx.dropped_records, "preview record", "preview records") +
+                " dropped\n";
     }
-    text += tally_warning(r.foreign_codes, "codes that are no characters of the set passed over", TallyLines::first);
-    text += tally_warning(r.empty_entries, "entry lines give no character", TallyLines::first);
-    text += tally_warning(r.cut_keys, "keys longer than the key width " + std::to_string(ctx.width) + " cut",
+    text += tally_warning(r.foreign_codes, "code that is no character of the set passed over",
+                          "codes that are no characters of the set passed over", TallyLines::first);
+    text += tally_warning(r.empty_entries, "entry line gives no character", "entry lines give no character",
                           TallyLines::first);
+    const std::string width = std::to_string(ctx.width);
+    text += tally_warning(r.cut_keys, "key longer than the key width " + width + " cut",
+                          "keys longer than the key width " + width + " cut", TallyLines::first);
     bool keyed = ctx.preview_len > 0;
     for (std::size_t s = 0; s < ctx.slots.size() && !keyed; s += ctx.width) keyed = ctx.slots[s] != '\0';
     if (!keyed) {

@@ -14,6 +14,7 @@
 #include "common/tables/ibus_table.h"
 #include "common/tables/native_table.h"
 #include "common/tables/rime_table.h"
+#include "common/tables/tally.h"
 #include "common/unicode.h"
 #include "untabulon/untabulon.h"
 
@@ -171,16 +172,18 @@ void write_unicode_table(const DictionaryImage& image, const CharSet& set, PeerF
     write_peer_table(format, table, out);
     std::string warnings;
     const std::string fmt(peer_format_name(format));
-    if (format != PeerFormat::utf8 && h.wildkey != 0 && table.wildcards.empty()) {
+    // The table compiler's default symbol, '?', is no choice of the table's.
+    if (format != PeerFormat::utf8 && h.wildkey != 0 && h.wildkey != '?' && table.wildcards.empty()) {
         warnings += "Warning: the " + fmt + " format has no place for the wildkey symbol " + wildkey_text(h.wildkey) +
                     "; left out\n";
     }
     if (c.unwritable > 0) {
-        warnings += "Warning: " + std::to_string(c.unwritable) + " characters whose keys the " + fmt +
-                    " format cannot hold left out\n";
+        warnings += "Warning: " + counted(c.unwritable, "character whose key", "characters whose keys") + " the " +
+                    fmt + " format cannot hold left out\n";
     }
     if (unmapped > 0) {
-        warnings += "Warning: " + std::to_string(unmapped) + " characters without a Unicode mapping left out\n";
+        warnings +=
+            "Warning: " + counted(unmapped, "character", "characters") + " without a Unicode mapping left out\n";
     }
     warn(err_fd, warnings);
 }

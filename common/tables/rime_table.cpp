@@ -247,11 +247,11 @@ void read_rime_imports(Table& table, const std::string* path, TableRead& read) {
         }
         read.high_texts += imported.high_texts;
         read.utf8_texts += imported.utf8_texts;
-        read.warnings +=
-            tally_warning(imported.malformed, "malformed lines of " + file + " passed over", TallyLines::listed) +
-            tally_warning(imported.invalid_utf8, "lines of " + file + " that are no UTF-8 passed over",
-                          TallyLines::listed) +
-            imported.warnings;
+        read.warnings += tally_warning(imported.malformed, "malformed line of " + file + " passed over",
+                                       "malformed lines of " + file + " passed over", TallyLines::listed) +
+                         tally_warning(imported.invalid_utf8, "line of " + file + " that is no UTF-8 passed over",
+                                       "lines of " + file + " that are no UTF-8 passed over", TallyLines::listed) +
+                         imported.warnings;
         if (!other.import_tables.empty())
             read.warnings +=
                 "Warning: " + file + " imports tables of its own, not followed: only the first table's imports are\n";

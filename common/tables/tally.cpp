@@ -15,17 +15,23 @@ void Tally::merge(const Tally& other) {
     count += other.count;
 }
 
-std::string tally_warning(const Tally& tally, std::string_view what, TallyLines lines) {
+std::string counted(long n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+std::string tally_warning(const Tally& tally, std::string_view one, std::string_view many, TallyLines lines,
+                          TallyUnit unit) {
     if (tally.count == 0) return "";
-    std::string text = "Warning: " + std::to_string(tally.count) + " " + std::string(what);
+    const std::string place = unit == TallyUnit::row ? "row" : "line";
+    std::string text = "Warning: " + counted(tally.count, one, many);
     switch (lines) {
     case TallyLines::first_or_only:
-        if (tally.count == 1) return text + ", at line " + std::to_string(tally.first_line()) + "\n";
+        if (tally.count == 1) return text + ", at " + place + " " + std::to_string(tally.first_line()) + "\n";
         [[fallthrough]];
-    case TallyLines::first: return text + ", the first at line " + std::to_string(tally.first_line()) + "\n";
+    case TallyLines::first: return text + ", the first at " + place + " " + std::to_string(tally.first_line()) + "\n";
     case TallyLines::listed: break;
     }
-    text += tally.count > 1 ? " (lines " : " (line ";
+    text += " (" + place + (tally.count > 1 ? "s " : " ");
     for (std::size_t i = 0; i < tally.lines; ++i) text += (i ? ", " : "") + std::to_string(tally.first_lines[i]);
     return text + (tally.count > static_cast<long>(tally.lines) ? ", ...)\n" : ")\n");
 }

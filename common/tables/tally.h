@@ -35,7 +35,15 @@ enum class TallyLines {
     listed,         // "... (line L)", "... (lines L, M, N, ...)"
 };
 
-// "Warning: N what" and the lines, a line of its own; "" when the count is 0.
-std::string tally_warning(const Tally& tally, std::string_view what, TallyLines lines);
+// What a tally's places are: lines of a text, or rows of a database (their ids).
+enum class TallyUnit { line, row };
+
+// A count and its noun: "1 entry", "2 entries".
+std::string counted(long n, std::string_view one, std::string_view many);
+
+// "Warning: N what" and the lines, a line of its own; "" when the count is
+// 0. what is one, for a count of 1, or many.
+std::string tally_warning(const Tally& tally, std::string_view one, std::string_view many, TallyLines lines,
+                          TallyUnit unit = TallyUnit::line);
 
 }  // namespace glyphora

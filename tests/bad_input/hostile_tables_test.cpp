@@ -116,7 +116,7 @@ TEST(HostileTables, RimeHeaderReadAsYaml) {
          "Warning: the header's exclude_patterns item at line 4 is not a text: passed over\r\n"},
         {"a header pattern that cannot be compiled", "encoder:\n  exclude_patterns: ['(a)\\1', '^z']\n", entries,
          excluded,
-         "Warning: 1 exclude patterns that are no regular expression passed over (line 3)\r\n"
+         "Warning: 1 exclude pattern that is no regular expression passed over (line 3)\r\n"
          "Warning: the pattern '(a)\\1' of line 3: invalid escape sequence: \\1 (back-references and look-arounds "
          "are not supported)\r\n"},
     };
@@ -126,7 +126,7 @@ TEST(HostileTables, RimeHeaderReadAsYaml) {
         EXPECT_EQ(body(r), c.body) << c.name;
         const std::string several =
             c.body.find("BEGINPREVIEW") == 0
-                ? "Warning: 1 characters with several keys: the others written as 1 preview records\r\n"
+                ? "Warning: 1 character with several keys: the others written as 1 preview record\r\n"
                 : "";
         EXPECT_EQ(r.err, said_by("tabimport", c.err + several)) << c.name;
     }
@@ -147,7 +147,7 @@ TEST(HostileTables, RimeImportTables) {
     const RunResult r = tabimport({"-f", "rime", "-mg", dir + "/t.dict.yaml"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(body(r), "BEGINDICTIONARY\nab " + gb0 + "\ncd " + gb1 + "\n");
-    EXPECT_EQ(r.err, said_by("tabimport", "Warning: 1 malformed lines of " + dir +
+    EXPECT_EQ(r.err, said_by("tabimport", "Warning: 1 malformed line of " + dir +
                                               "/u.dict.yaml passed over (line 6)\r\n"
                                               "Warning: " +
                                               dir +
@@ -176,7 +176,7 @@ TEST(HostileTables, OneCharacterWithManyKeys) {
     const RunResult r = tabimport({"-f", "rime", "-mg"}, table);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(r.code, 0);
-    EXPECT_NE(r.err.find("1 characters with several keys"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("1 character with several keys"), std::string::npos) << r.err;
     EXPECT_LT(seconds, 5.0);  // 0.2 s here; 11.7 s when each key was compared with every earlier one
 }
 

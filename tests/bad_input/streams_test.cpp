@@ -39,7 +39,7 @@ TEST(BadStreams, Tabulon) {
         {"NUL inside the key", "BEGINDICTIONARY\nk" + nul + "x " + gb(0) + "\n", 0, "", "Error at line 1\r\n", 2},
         {"lone lead byte at a line end: it pairs with the 0x0A", "BEGINDICTIONARY\nk " + gb(0) + "\xB0\n", 0,
          std::string("k\0\xB0\xA1", 4),
-         "Warning: 1 codes that are no characters of the set passed over, the first at line 1\r\n", 0},
+         "Warning: 1 code that is no character of the set passed over, the first at line 1\r\n", 0},
         {"lone lead byte at the end of the data", "BEGINDICTIONARY\nk " + gb(0) + "\xB0", 0,
          std::string("k\0\xB0\xA1", 4), "", 0},
         {"0x1A ends the data",

@@ -108,8 +108,11 @@ for i in range(slots):
         failed = True
         break
 err = open(err_path, encoding="utf-8").read()
-for count, what in ((phrases, "entries of more than one character"), (outside, "characters that are not in"),
-                    (several, "characters with several keys")):
+# Each warning in the singular for a count of 1.
+for count, what in ((phrases, ("entry of more than one character", "entries of more than one character")),
+                    (outside, ("character that is not in", "characters that are not in")),
+                    (several, ("character with several keys", "characters with several keys"))):
+    what = what[0] if count == 1 else what[1]
     said = next((int(w.split("Warning: ")[1].split()[0]) for w in err.splitlines() if what in w), 0)
     if said != count:
         print(f"FAIL: {path}: {count} {what}, the warning says {said}")

@@ -103,58 +103,58 @@ TEST(Tabimport, FormatsAndWarnings) {
          {"-f", "fcitx", "-mg"},
          "KeyCode=abc\nLength=4\n[Data]\na " + u554a + "\nab " + u963f + "\nabc " + u554a + "\nabc " + u554a + "\n",
          "BEGINPREVIEW\na " + gb(0) + "\nBEGINDICTIONARY\nab " + gb(1) + "\nabc " + gb(0) + "\n",
-         "Warning: 1 characters with several keys: the others written as 1 preview records\r\n"},
+         "Warning: 1 character with several keys: the others written as 1 preview record\r\n"},
         {"-p last: the key the table compiler keeps from repeated keys",
          {"-f", "fcitx", "-mg", "-p", "last"},
          "[Data]\nabc " + u554a + "\na " + u554a + "\n",
          "BEGINPREVIEW\nabc " + gb(0) + "\nBEGINDICTIONARY\na " + gb(0) + "\n",
-         "Warning: 1 characters with several keys: the others written as 1 preview records\r\n"},
+         "Warning: 1 character with several keys: the others written as 1 preview record\r\n"},
         {"-p first, and keys of one length",
          {"-f", "fcitx", "-mg", "-p", "first"},
          "[Data]\nabc " + u554a + "\nxy " + u554a + "\nzyxw " + u554a + "\n",
          "BEGINPREVIEW\nxy " + gb(0) + "\nzyxw " + gb(0) + "\nBEGINDICTIONARY\nabc " + gb(0) + "\n",
-         "Warning: 1 characters with several keys: the others written as 2 preview records\r\n"},
+         "Warning: 1 character with several keys: the others written as 2 preview records\r\n"},
         {"rime: percentages as weights, -p weight for a phonetic table",
          {"-f", "rime", "-mg", "-p", "weight"},
          "---\nname: x\n...\n" + u554a + "\tyue\t5%\n" + u554a + "\tle\t95%\n" + u963f + "\ta\n",
          "BEGINPREVIEW\nyue " + gb(0) + "\nBEGINDICTIONARY\na " + gb(1) + "\nle " + gb(0) + "\n",
-         "Warning: 1 characters with several keys: the others written as 1 preview records\r\n"},
+         "Warning: 1 character with several keys: the others written as 1 preview record\r\n"},
         {"rime: the longest, then the greatest weight",
          {"-f", "rime", "-mg"},
          "---\nname: x\n...\n" + u554a + "\tab\t1\n" + u554a + "\tcd\t7\n" + u554a + "\tx\t100\n",
          "BEGINPREVIEW\nab " + gb(0) + "\nx " + gb(0) + "\nBEGINDICTIONARY\ncd " + gb(0) + "\n",
-         "Warning: 1 characters with several keys: the others written as 2 preview records\r\n"},
+         "Warning: 1 character with several keys: the others written as 2 preview records\r\n"},
         {"rime: the encoder's exclude patterns keep their keys out of the slots while there is another",
          {"-f", "rime", "-mg"},
          "---\nname: x\ncolumns:\n  - text\n  - code\nencoder:\n  exclude_patterns:\n    - '^x.*$'\n    - \"^z.*$\"\n"
          "  rules:\n    - length_equal: 2\n...\n" +
              u554a + "\txab\n" + u554a + "\tab\n" + u963f + "\tzz\n",
          "BEGINPREVIEW\nxab " + gb(0) + "\nBEGINDICTIONARY\nab " + gb(0) + "\nzz " + gb(1) + "\n",
-         "Warning: 1 characters with several keys: the others written as 1 preview records\r\n"},
+         "Warning: 1 character with several keys: the others written as 1 preview record\r\n"},
         {"-x, repeated",
          {"-f", "fcitx", "-mg", "-x", "^x", "-x", "q$"},
          "[Data]\nxabc " + u554a + "\nabq " + u554a + "\nab " + u554a + "\n",
          "BEGINPREVIEW\nxabc " + gb(0) + "\nabq " + gb(0) + "\nBEGINDICTIONARY\nab " + gb(0) + "\n",
-         "Warning: 1 characters with several keys: the others written as 2 preview records\r\n"},
+         "Warning: 1 character with several keys: the others written as 2 preview records\r\n"},
         {"fcitx: phrases, characters not in the set, long keys, malformed lines, bad UTF-8",
          {"-f", "fcitx", "-mg"},
          "KeyCode=abc\n[Data]\naa " + u554a + u963f + "\nbb " + u4e42 + "\nabcdefghij " + u554a +
              "\nnospace\nc \xE5\x95\n" + "a\\b " + u963f + "\n",
          "BEGINDICTIONARY\na\\\\b " + gb(1) + "\nabcdefgh " + gb(0) + "\n",
-         "Warning: 1 entries of more than one character passed over (line 3)\r\n"
-         "Warning: 1 characters that are not in GB 2312 passed over (line 4)\r\n"
-         "Warning: 1 keys longer than 8 bytes cut (line 5)\r\n"
-         "Warning: 1 keys with bytes that need an escape written escaped (line 8)\r\n"
-         "Warning: 1 malformed lines passed over (line 6)\r\n"
-         "Warning: 1 lines that are no UTF-8 passed over (line 7)\r\n"},
+         "Warning: 1 entry of more than one character passed over (line 3)\r\n"
+         "Warning: 1 character that is not in GB 2312 passed over (line 4)\r\n"
+         "Warning: 1 key longer than 8 bytes cut (line 5)\r\n"
+         "Warning: 1 key with bytes that need an escape written escaped (line 8)\r\n"
+         "Warning: 1 malformed line passed over (line 6)\r\n"
+         "Warning: 1 line that is no UTF-8 passed over (line 7)\r\n"},
         {"fcitx: a phrase is no UTF-8 when any of its characters is not",
          {"-f", "fcitx", "-mg"},
          "[Data]\na " + u554a + "\xED\xA0\x80\nb " + u554a + "\xE0\x80\x80\nc " + u554a + "\xE5\x95\nd " + u554a +
              "\xE5\x41\x41\ne " + u554a + "\xF0\xA0\x80\x80x\nf " + u963f + "\ng " + u963f + "\nh " + u963f + "\n",
          "BEGINPREVIEW\ng " + gb(1) + "\nh " + gb(1) + "\nBEGINDICTIONARY\nf " + gb(1) + "\n",
-         "Warning: 1 entries of more than one character passed over (line 6)\r\n"
+         "Warning: 1 entry of more than one character passed over (line 6)\r\n"
          "Warning: 4 lines that are no UTF-8 passed over (lines 2, 3, 4, ...)\r\n"
-         "Warning: 1 characters with several keys: the others written as 2 preview records\r\n"},
+         "Warning: 1 character with several keys: the others written as 2 preview records\r\n"},
         {"ibus source: tabs, the wildcard, END_TABLE",
          {"-f", "ibus", "-mg"},
          "BEGIN_DEFINITION\nSINGLE_WILDCARD_CHAR = *\nEND_DEFINITION\nBEGIN_TABLE\nab\t" + u554a +
@@ -165,12 +165,12 @@ TEST(Tabimport, FormatsAndWarnings) {
          {"-f", "rime", "-mb"},
          "# a comment\n---\nname: x\n...\n\n# more\n" + u4e42 + "\tci\t100\n\xF0\xA0\x80\x80\tx\n",
          "BEGINDICTIONARY\nci \xC9\x40\n",
-         "Warning: 1 characters that are not in Big5 passed over (line 8)\r\n"},
+         "Warning: 1 character that is not in Big5 passed over (line 8)\r\n"},
         {"rime: a columns list that puts the code first",
          {"-f", "rime", "-mg"},
          "---\nname: x\ncolumns:\n  - code\n  - text\nsort: original\n...\nab\t" + u554a + "\nc\n",
          "BEGINDICTIONARY\nab " + gb(0) + "\n",
-         "Warning: 1 malformed lines passed over (line 9)\r\n"},
+         "Warning: 1 malformed line passed over (line 9)\r\n"},
         {"utf8: preview records and several characters a line",
          {"-f", "utf8", "-mg"},
          "# Key width 4, wildkey symbol '?' (0x3F).\nBEGINPREVIEW\np " + u963f + "\nBEGINDICTIONARY\nq " + u554a + " " +
@@ -283,8 +283,8 @@ TEST(Tabimport, IbusDatabase) {
     // other a preview record.
     EXPECT_EQ(logical(body(r.out)), "BEGINPREVIEW\nab " + gb(0) + "\nBEGINDICTIONARY\nzz " + gb(0) + "\n");
     EXPECT_EQ(r.err, said_by("tabimport",
-                             "Warning: 1 entries of more than one character passed over (line 3)\r\n"
-                             "Warning: 1 characters with several keys: the others written as 1 preview records\r\n"));
+                             "Warning: 1 entry of more than one character passed over (row 3)\r\n"
+                             "Warning: 1 character with several keys: the others written as 1 preview record\r\n"));
     make_db("other.db", "CREATE TABLE words (a TEXT);");
     const RunResult none = tabimport({"-f", "ibus", "-mg", dir + "/other.db"}, "");
     EXPECT_EQ(none.code, 1);

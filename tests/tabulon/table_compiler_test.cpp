@@ -48,7 +48,7 @@ TEST(TableCompiler, DictionariesByteForByte) {
          "BEGINDICTIONARY\nabcdefghij " + gb0 + "\n",
          {{0, "abcdefgh"}},
          "",
-         "Warning: 1 keys longer than the key width 8 cut, the first at line 1\r\n"},
+         "Warning: 1 key longer than the key width 8 cut, the first at line 1\r\n"},
         {"four letters fill a slot of four", {"-mg"}, "BEGINDICTIONARY\nabcd\t" + gb1 + "\n", {{1, "abcd"}}, ""},
         {"key bytes run to the line's 0x0A and zeros after it",
          {"-k8"},
@@ -83,7 +83,7 @@ TEST(TableCompiler, DictionariesByteForByte) {
          {},
          "",
          "Warning: 2 codes that are no characters of the set passed over, the first at line 1\r\n"
-         "Warning: 1 entry lines give no character, the first at line 1\r\n"
+         "Warning: 1 entry line gives no character, the first at line 1\r\n"
          "Warning: the dictionary holds no key and no preview record: the entries of the table gave none\r\n"},
         {"after an unacceptable pair the next pair starts two bytes on",
          {"-mg"},
@@ -91,7 +91,7 @@ TEST(TableCompiler, DictionariesByteForByte) {
          {{1, bytes("m\0\xA1\xA1", 4)}},
          "",
          "Warning: 3 codes that are no characters of the set passed over, the first at line 1\r\n"
-         "Warning: 1 entry lines give no character, the first at line 1\r\n"},
+         "Warning: 1 entry line gives no character, the first at line 1\r\n"},
         {"the later line decides a character's key",
          {"-mg"},
          "BEGINDICTIONARY\naa " + gb0 + "\nbb " + gb0 + "\n",
@@ -125,7 +125,7 @@ TEST(TableCompiler, DictionariesByteForByte) {
          "BEGINPREVIEW\n\\BEGINDICTIONARY " + gb0 + "\nBEGINDICTIONARY\n",
          {},
          bytes("BEGI\xB0\xA1", 6),
-         "Warning: 1 keys longer than the key width 4 cut, the first at line 1\r\n"},
+         "Warning: 1 key longer than the key width 4 cut, the first at line 1\r\n"},
         {"BEGINPREVIEW inside the preview and after BEGINDICTIONARY are entries",
          {"-mg"},
          "BEGINPREVIEW\nBEGINPREVIEW " + gb0 + "\nBEGINDICTIONARY\nBEGINPREVIEW " + gb1 + "\n",
@@ -223,7 +223,7 @@ TEST(TableCompiler, CodeSpacePlacement) {
         EXPECT_TRUE(r.out == want.stored()) << c.mode;  // a slot holds its key and what its line left behind it
         EXPECT_EQ(r.err, "Warning: " + std::to_string(c.passed_over) +
                              " codes that are no characters of the set passed over, the first at line 5\r\n"
-                             "Warning: 1 entry lines give no character, the first at line 5\r\n")
+                             "Warning: 1 entry line gives no character, the first at line 5\r\n")
             << c.mode;
     }
 }
@@ -374,8 +374,8 @@ TEST(TableCompiler, StorableCornersStillCompile) {
     const RunResult r = tabulon({"-mg"}, "BEGINDICTIONARY\nx\\015 " + gb0 + "\nok " + gb0 + "\ny\\032 \xA1\xA1\n");
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err,
-              "Warning: 1 codes that are no characters of the set passed over, the first at line 3\r\n"
-              "Warning: 1 entry lines give no character, the first at line 3\r\n");
+              "Warning: 1 code that is no character of the set passed over, the first at line 3\r\n"
+              "Warning: 1 entry line gives no character, the first at line 3\r\n");
     // \012 is a 0x0A, which the stored form keeps as 0x0D 0x0A.
     const RunResult nl = tabulon({"-mg"}, "BEGINDICTIONARY\n\\012 " + gb0 + "\n");
     DictionaryBytes want(1, 4);
@@ -397,7 +397,7 @@ TEST(TableCompiler, PreviewCapDropsAndWarns) {
     EXPECT_EQ(std::uint8_t(over.out[4]), 0xFC);  // 65532 bytes
     // Width 6: 8191 records make exactly 65528 bytes; the next is dropped.
     const RunResult six = tabulon({"-k6"}, preview_table(8192));
-    EXPECT_EQ(six.err, "Warning: preview section full, 1 preview records dropped\r\n");
+    EXPECT_EQ(six.err, "Warning: preview section full, 1 preview record dropped\r\n");
     EXPECT_EQ(std::uint8_t(six.out[3]) * 256 + std::uint8_t(six.out[4]), 65528);
 }
 
@@ -432,11 +432,11 @@ TEST(TableCompiler, WarningsForWhatIsPassedOver) {
         {"HK codes from 0xF77F have no slot",
          {"-mh"},
          "BEGINDICTIONARY\nq \xF7\x7F\xA4\x40\n",
-         "Warning: 1 codes that are no characters of the set passed over, the first at line 1\r\n"},
+         "Warning: 1 code that is no character of the set passed over, the first at line 1\r\n"},
         {"a key cut to the width may hold 0x0D behind it",
          {"-mg", "-k4"},
          "BEGINDICTIONARY\nabcd\\015 \xB0\xA1\n",
-         "Warning: 1 keys longer than the key width 4 cut, the first at line 1\r\n"},
+         "Warning: 1 key longer than the key width 4 cut, the first at line 1\r\n"},
     };
     for (const auto& c : cases) {
         const RunResult r = tabulon(c.args, c.table);
@@ -450,7 +450,7 @@ TEST(TableCompiler, WarningsForWhatIsPassedOver) {
     EXPECT_EQ(tabulon({"-mg", "-k4"}, "BEGINDICTIONARY\nabcd\\015 \xB0\xA1\n").out, cut.stored());
     // Records dropped at a full preview section still count as given.
     const RunResult full = tabulon({"-mg"}, preview_table(10923));
-    EXPECT_EQ(full.err, "Warning: preview section full, 1 preview records dropped\r\n");
+    EXPECT_EQ(full.err, "Warning: preview section full, 1 preview record dropped\r\n");
     // A failed run says only its error.
     const RunResult failed = run_child(TABULON_PATH, {"-mg"}, "BEGINDICTIONARY\nr \xA1\xA2\n", {}, "/dev/full");
     EXPECT_EQ(failed.err, "Write error on standard output: No space left on device\r\n");

@@ -365,7 +365,7 @@ TEST(UntabulonFormats, WhatEachFormatHolds) {
     const std::string dict =
         DictionaryBytes(1, 4).slot(0, "ab").slot(1, "ab").slot(2, "a b").slot(3755, "z").preview(record).bytes;
     const std::string u554a = "\xE5\x95\x8A", u963f = "\xE9\x98\xBF", u57c3 = "\xE5\x9F\x83";
-    const std::string unmapped = "Warning: 1 characters without a Unicode mapping left out\r\n";
+    const std::string unmapped = "Warning: 1 character without a Unicode mapping left out\r\n";
     const struct {
         std::vector<std::string> args;
         std::string out;
@@ -380,27 +380,32 @@ TEST(UntabulonFormats, WhatEachFormatHolds) {
         // several keys a character, in key order.
         {{"-f", "fcitx"},
          "KeyCode=abp\nLength=2\n[Data]\nab " + u554a + "\nab " + u963f + "\np " + u554a + "\n",
-         "Warning: the fcitx format has no place for the wildkey symbol '?' (0x3F); left out\r\n"
-         "Warning: 1 characters whose keys the fcitx format cannot hold left out\r\n" +
-             unmapped},
+         "Warning: 1 character whose key the fcitx format cannot hold left out\r\n" + unmapped},
         {{"-f", "rime", "-n", "my"},
          "# A Rime dictionary written by untabulon from a GB 2312 dictionary.\n---\nname: my\nversion: \"1.0\"\n"
          "sort: original\nuse_preset_vocabulary: false\n...\n\n" +
              u554a + "\tab\n" + u963f + "\tab\n" + u554a + "\tp\n",
-         "Warning: the rime format has no place for the wildkey symbol '?' (0x3F); left out\r\n"
-         "Warning: 1 characters whose keys the rime format cannot hold left out\r\n" +
-             unmapped},
+         "Warning: 1 character whose key the rime format cannot hold left out\r\n" + unmapped},
         {{"-f", "ibus"},
          "### An ibus-table source written by untabulon from a GB 2312 dictionary.\n"
          "SCIM_Generic_Table_Phrase_Library_TEXT\nVERSION_1_0\nBEGIN_DEFINITION\nNAME = glyphora\n"
          "VALID_INPUT_CHARS = abp\nMAX_KEY_LENGTH = 2\nLANGUAGES = zh_CN\nSINGLE_WILDCARD_CHAR = ?\nEND_DEFINITION\n"
          "BEGIN_TABLE\nab\t" +
              u554a + "\t1002\nab\t" + u963f + "\t1001\np\t" + u554a + "\t1001\nEND_TABLE\n",
-         "Warning: 1 characters whose keys the ibus format cannot hold left out\r\n" + unmapped},
+         "Warning: 1 character whose key the ibus format cannot hold left out\r\n" + unmapped},
     };
     for (const auto& c : cases) {
         const RunResult r = untabulon(c.args, dict);
         expect_result(r, c.out, said_by("untabulon", c.err), 0, c.args[1]);
+    }
+    // A wildkey symbol of the table's own choice, where the format has no
+    // place for it, is said; the table compiler's default '?' is not.
+    const std::string starred = DictionaryBytes(1, 4, '*').slot(0, "ab").bytes;
+    for (const std::string format : {"fcitx", "rime"}) {
+        expect_result(untabulon({"-f", format}, starred), untabulon({"-f", format}, starred).out,
+                      said_by("untabulon", "Warning: the " + format +
+                                               " format has no place for the wildkey symbol '*' (0x2A); left out\r\n"),
+                      0, format);
     }
     // The schema beside a Rime dictionary, its alphabet the keys' bytes.
     expect_result(untabulon({"-f", "rime-schema", "-n", "my"}, dict),

@@ -155,26 +155,30 @@ TEST(Tally, MergedAsInLineOrder) {
     const Case cases[] = {
         {{}, {}, ""},
         {{4}, {}, "Warning: 1 x (line 4)\n"},
-        {{}, {2, 9}, "Warning: 2 x (lines 2, 9)\n"},
-        {{3, 8, 20}, {1, 5}, "Warning: 5 x (lines 1, 3, 5, ...)\n"},
-        {{7, 7}, {7}, "Warning: 3 x (lines 7, 7, 7)\n"},
-        {{1, 2, 3, 4}, {0}, "Warning: 5 x (lines 0, 1, 2, ...)\n"},
+        {{}, {2, 9}, "Warning: 2 xs (lines 2, 9)\n"},
+        {{3, 8, 20}, {1, 5}, "Warning: 5 xs (lines 1, 3, 5, ...)\n"},
+        {{7, 7}, {7}, "Warning: 3 xs (lines 7, 7, 7)\n"},
+        {{1, 2, 3, 4}, {0}, "Warning: 5 xs (lines 0, 1, 2, ...)\n"},
     };
     for (const Case& c : cases) {
         Tally a, b;
         for (const long line : c.a) a.add(line);
         for (const long line : c.b) b.add(line);
         a.merge(b);
-        EXPECT_EQ(tally_warning(a, "x", TallyLines::listed), c.said);
+        EXPECT_EQ(tally_warning(a, "x", "xs", TallyLines::listed), c.said);
         EXPECT_EQ(a.count, static_cast<long>(c.a.size() + c.b.size()));
     }
     Tally bytes;
     bytes.add(6, 3);
-    EXPECT_EQ(tally_warning(bytes, "y", TallyLines::first_or_only), "Warning: 3 y, the first at line 6\n");
+    EXPECT_EQ(tally_warning(bytes, "y", "ys", TallyLines::first_or_only), "Warning: 3 ys, the first at line 6\n");
     Tally one;
     one.add(2);
-    EXPECT_EQ(tally_warning(one, "z", TallyLines::first_or_only), "Warning: 1 z, at line 2\n");
-    EXPECT_EQ(tally_warning(one, "z", TallyLines::first), "Warning: 1 z, the first at line 2\n");
+    EXPECT_EQ(tally_warning(one, "z", "zs", TallyLines::first_or_only), "Warning: 1 z, at line 2\n");
+    EXPECT_EQ(tally_warning(one, "z", "zs", TallyLines::first), "Warning: 1 z, the first at line 2\n");
+    // A database's places are rows.
+    EXPECT_EQ(tally_warning(one, "z", "zs", TallyLines::listed, TallyUnit::row), "Warning: 1 z (row 2)\n");
+    EXPECT_EQ(tally_warning(bytes, "y", "ys", TallyLines::first, TallyUnit::row),
+              "Warning: 3 ys, the first at row 6\n");
 }
 
 }  // namespace
