@@ -135,6 +135,11 @@ std::string compile_warnings(const TabulonContext& ctx) {
     const std::string width = std::to_string(ctx.width);
     text += tally_warning(r.cut_keys, "key longer than the key width " + width + " cut",
                           "keys longer than the key width " + width + " cut", TallyLines::first);
+    if (const std::optional<CharSetId> better = better_fit(r.fit, *r.set)) {
+        text += std::string("Warning: the table looks like ") + char_set(*better).name + " (" +
+                fit_reason(r.fit, *r.set, *better) + "): compile it with tabulon -m" + char_set(*better).letter +
+                "\n";
+    }
     bool keyed = ctx.preview_len > 0;
     for (std::size_t s = 0; s < ctx.slots.size() && !keyed; s += ctx.width) keyed = ctx.slots[s] != '\0';
     if (!keyed) {

@@ -93,6 +93,7 @@ std::size_t scan_characters(NativeReader& r, const LinePiece& piece, char* p) {
         const auto lead = byte_at(p);
         const auto trail = byte_at(p + 1);
         p += 2;
+        r.fit.add(lead, trail);
         if (!table_accepts(*r.set, lead, trail)) {
             if (lead >= 0x80) r.foreign_codes.add(r.line_number);
             continue;

@@ -17,6 +17,7 @@
 #include "common/key_escape.h"
 #include "common/tables/line_grammar.h"
 #include "common/tables/table.h"
+#include "common/set_fit.h"
 #include "common/tables/tally.h"
 #include "common/text_stream.h"
 
@@ -69,6 +70,7 @@ struct NativeReader {
     Tally foreign_codes;       // codes of 0x80 and above that name no character of the set
     Tally empty_entries;       // entry lines that give no character
     Tally cut_keys;            // keys that, decoded, are longer than the width, cut to it
+    SetFit fit;                // the codes of the entries, counted in each set
     // The current line.
     LinePhase phase = LinePhase::lead;
     NativeKey key;

@@ -74,3 +74,56 @@ TEST(SampleTables, WubiWithPreview) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table compiled in a set it is not in: the warning names the set its
+// codes fit and the option that reads them; in a set that holds it (GBK
+// holds GB 2312, Big5-HKSCS holds Big5) nothing is said.
+TEST(SampleTables, TableOfAnotherSetIsNamed) {
+    const std::string gb_in_big5 = "Warning: the table looks like GB 2312 (";
+    const struct {
+        const char* file;
+        const char* mode;
+        std::string said;  // a line of the warnings; empty: no set is named
+    } cases[] = {
+        {"cangjie-big5.tab", "-mg",
+         "Warning: the table looks like Big5 (2004 of the 2004 codes are characters of Big5, 1099 of GB 2312): "
+         "compile it with tabulon -mb\r\n"},
+        {"cangjie-big5.tab", "-mk",
+         "Warning: the table looks like Big5 (2004 of the 2004 codes are characters of Big5, 1870 of GBK): compile "
+         "it with tabulon -mb\r\n"},
+        {"wubi-gb.tab", "-mb",
+         "Warning: the table looks like GB 2312 (1650 of the 1650 codes are characters of GB 2312, 1538 of Big5): "
+         "compile it with tabulon -mg\r\n"},
+        {"wubi-gb.tab", "-mh", gb_in_big5},
+        {"pinyin-gb.tab", "-ms",
+         "Warning: the table looks like GB 2312 (8931 of the 8931 codes are characters of GB 2312, 8868 of "
+         "Big5-HKSCS): compile it with tabulon -mg\r\n"},
+        {"cangjie-big5.tab", "-mb", ""},
+        {"cangjie-big5.tab", "-ms", ""},
+        {"wubi-gb.tab", "-mg", ""},
+        {"wubi-gb.tab", "-mk", ""},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = tabulon({c.mode, "-k5"}, read_file(std::string(GLYPHORA_DATA_DIR) + "/" + c.file));
+        EXPECT_EQ(r.code, 0) << c.file << " " << c.mode;
+        if (c.said.empty()) {
+            EXPECT_EQ(r.err.find("looks like"), std::string::npos) << c.file << " " << c.mode << ": " << r.err;
+        } else {
+            EXPECT_NE(r.err.find(c.said), std::string::npos) << c.file << " " << c.mode << ": " << r.err;
+        }
+    }
+    // GB 2312 codes read as Big5 are Big5 codes too: what tells them is
+    // that none has a trail byte below 0xA1, as a twentieth of Big5's have.
+    std::string gb_only = "BEGINDICTIONARY\n";
+    for (int i = 0; i < 30; ++i) gb_only += "k " + std::string{char(0xB0 + i % 20), char(0xA1 + i)} + "\n";
+    const RunResult r = tabulon({"-mb"}, gb_only);
+    EXPECT_NE(r.err.find("none has a trail byte below 0xA1 as Big5's do): compile it with tabulon -mg"),
+              std::string::npos)
+        << r.err;
+    // Fewer than 20 codes tell too little.
+    EXPECT_EQ(tabulon({"-mg"}, "BEGINDICTIONARY\nk \xA4\x40\n").err.find("looks like"), std::string::npos);
+}
+
+}  // namespace
