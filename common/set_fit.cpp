@@ -15,16 +15,32 @@ std::size_t place_of(CharSetId id) {
     return 0;
 }
 
+// A symbol of text in the set: the punctuation rows that have no slot in
+// GB 2312 (0xA1A1..0xA9FE) and Big5 (0xA140..0xA3FE). The sets of a whole
+// code space give their symbols slots.
+bool symbol_code(const CharSet& set, std::uint8_t lead, std::uint8_t trail) {
+    if (set.order == SlotOrder::gb2312) return lead >= 0xA1 && lead <= 0xA9 && trail >= 0xA1 && trail <= 0xFE;
+    if (set.order == SlotOrder::big5) {
+        return lead >= 0xA1 && lead <= 0xA3 && ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE));
+    }
+    return false;
+}
+
 }  // namespace
+
+// The sets of fit_sets, in its order.
+constexpr const CharSet* fit_set_of[] = {&gb2312_set, &big5_eten_set, &gbk_set, &big5_hkscs_set};
+static_assert(std::size(fit_set_of) == fit_set_count);
 
 void SetFit::add(std::uint8_t lead, std::uint8_t trail) {
     if (lead < 0x80) return;
     ++codes;
     low_trails += trail < 0xA1;
     for (std::size_t i = 0; i < fit_set_count; ++i) {
-        const CharSet& set = char_set(fit_sets[i]);
+        const CharSet& set = *fit_set_of[i];
         const int slot = table_accepts(set, lead, trail) ? table_slot(set, lead, trail) : -1;
-        fits[i] += slot >= 0 && unicode_of(set, static_cast<CharIndex>(slot)) != 0;
+        fits[i] += (slot >= 0 && unicode_of(set, static_cast<CharIndex>(slot)) != 0) ||
+                   (text && symbol_code(set, lead, trail));
     }
 }
 
@@ -39,6 +55,37 @@ std::optional<CharSetId> better_fit(const SetFit& fit, const CharSet& read_in) {
     const long gb = fit.fits[place_of(CharSetId::gb2312)];
     if (is_big5(read_in) && fit.low_trails == 0 && gb == fit.codes) return CharSetId::gb2312;
     return std::nullopt;
+}
+
+std::optional<CharSetId> likely_set(const SetFit& fit) {
+    constexpr long enough = 20;
+    if (fit.codes < enough) return std::nullopt;
+    for (std::size_t i = 0; i < fit_set_count; ++i)
+        if (fit.fits[i] * 100 >= fit.codes * 98) return fit_sets[i];
+    return std::nullopt;
+}
+
+void LegacyScan::feed(std::string_view bytes) {
+    std::size_t i = 0;
+    if (lead_ >= 0 && !bytes.empty()) {
+        fit_.add(static_cast<std::uint8_t>(lead_), static_cast<std::uint8_t>(bytes[0]));
+        lead_ = -1;
+        i = 1;
+    }
+    for (; i < bytes.size() && !full(); ++i) {
+        const auto b = static_cast<std::uint8_t>(bytes[i]);
+        if (b < 0x80) continue;
+        if (i + 1 == bytes.size()) {
+            lead_ = b;
+            break;
+        }
+        fit_.add(b, static_cast<std::uint8_t>(bytes[++i]));
+    }
+}
+
+std::string held_reason(const SetFit& fit, CharSetId set) {
+    return std::to_string(fit.fits[place_of(set)]) + " of the " + std::to_string(fit.codes) +
+           " codes are characters of " + char_set(set).name;
 }
 
 std::string fit_reason(const SetFit& fit, const CharSet& read_in, CharSetId better) {

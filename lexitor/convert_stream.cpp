@@ -21,8 +21,15 @@ namespace {
                                               std::size_t keep) {
     // Each byte once: a piece begins with the bytes kept.
     const std::size_t seen = first ? 0 : keep;
-    ctx.sniff.feed(std::string_view(begin + seen, static_cast<std::size_t>(end - begin) - seen));
-    ctx.sniffing = ctx.sniff.well_formed();
+    const std::string_view bytes(begin + seen, static_cast<std::size_t>(end - begin) - seen);
+    if (ctx.sniffing) {
+        ctx.sniff.feed(bytes);
+        ctx.sniffing = ctx.sniff.well_formed();
+    }
+    if (ctx.legacy_sniffing) {
+        ctx.legacy.feed(bytes);
+        ctx.legacy_sniffing = !ctx.legacy.full();
+    }
 }
 
 }  // namespace
@@ -34,7 +41,7 @@ bool next_input(LexitorContext& ctx, TextReader& in, LineCursor& cursor) {
         if (in.error != 0) fail(exit_failure, read_error_message("standard input", in.error));
         return false;
     }
-    if (ctx.sniffing) [[unlikely]]
+    if (ctx.sniffing || ctx.legacy_sniffing) [[unlikely]]
         sniff_piece(ctx, piece.begin, piece.end, piece.first, keep);
     if (piece.first) {
         ++ctx.scan.line_number;

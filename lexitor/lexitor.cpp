@@ -34,6 +34,25 @@ void load_side(Dictionary& dict, Mode mode, CharSetId text, const std::optional<
     if (!warning.empty()) write_message(err_fd, warning);
 }
 
+// Text of another set than the one read: text in a legacy set given -u,
+// whose bytes are mostly no UTF-8 (a byte that is not for every two codes
+// at its start, or more); text whose codes fit another set better.
+std::string set_warning(const SetFit& fit, const CharSet& text_set, bool utf8_text, const Utf8Faults& faults) {
+    if (utf8_text) {
+        const std::optional<CharSetId> likely = likely_set(fit);
+        if (!likely || faults.bad_bytes.count * 2 < fit.codes) return "";
+        const CharSet& set = char_set(*likely);
+        return std::string("Warning: the input looks like ") + set.name + " text, not UTF-8 (" +
+               held_reason(fit, *likely) + "): without -u, lexitor -i" + set.letter + " reads it\n";
+    }
+    const std::optional<CharSetId> better = better_fit(fit, text_set);
+    if (!better) return "";
+    const CharSet& set = char_set(*better);
+    return std::string("Warning: the input looks like ") + set.name + " text (" + fit_reason(fit, text_set, *better) +
+           "): codes that are no characters of " + text_set.name + " are passed over; lexitor -i" + set.letter +
+           " reads them\n";
+}
+
 // The code texts of the output sides, for the prepared entries.
 std::string_view key_code(const void* dict, CharIndex c) { return key_of(*static_cast<const Dictionary*>(dict), c); }
 std::string_view no_code(const void*, CharIndex) { return {}; }
@@ -66,6 +85,7 @@ void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* 
     if (options.utf8_text) ctx.scan.utf8_set = ctx.text_set;
     // GB (not HZ) or Big5 text given in UTF-8 by mistake.
     ctx.sniffing = !options.utf8_text && text_mode(in_mode) && !ctx.scan.hz_text;
+    ctx.legacy_sniffing = text_mode(in_mode) && !ctx.scan.hz_text;
     TextReader in = make_reader(in_fd);
     if (out_mode == Mode::wildkey) {
         ctx.wildkey_view = true;
@@ -88,10 +108,13 @@ void run(LexitorContext& ctx, const std::vector<std::string>& args, const char* 
     if (!flush(ctx.out)) fail(exit_failure, write_error_message(ctx.out.error()));
     std::string warnings = substitute_warning(in, "standard input");
     if (options.utf8_text) warnings += utf8_fault_warnings(ctx.scan.faults, *ctx.text_set);
-    if (ctx.sniffing && ctx.sniff.looks_like_utf8()) {
+    const bool utf8_after_all = ctx.sniffing && ctx.sniff.looks_like_utf8();
+    if (utf8_after_all) {
         warnings += "Warning: the input looks like UTF-8 text, not " + std::string(ctx.text_set->name) +
                     "; lexitor -u reads UTF-8\n";
     }
+    if (text_mode(in_mode) && !ctx.scan.hz_text && !utf8_after_all)
+        warnings += set_warning(ctx.legacy.fit(), *ctx.text_set, options.utf8_text, ctx.scan.faults);
     write_message(err_fd, warnings);
 }
 

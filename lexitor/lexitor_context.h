@@ -2,6 +2,7 @@
 // The run state of one lexitor run, passed to every stage.
 #pragma once
 
+#include "common/set_fit.h"
 #include "common/text_stream.h"
 #include "lexitor/dictionary.h"
 #include "lexitor/exact_lookups.h"
@@ -28,6 +29,10 @@ struct LexitorContext {
     // piece by piece until the first byte that is no UTF-8.
     bool sniffing = false;
     Utf8Scan sniff;
+    // Which set the codes at the start of text input are in, for a warning
+    // when it is not the one read (or the text is no UTF-8 for -u).
+    bool legacy_sniffing = false;
+    LegacyScan legacy;
     CodeOf code_of = nullptr;  // the code text of each output entry
     const void* code_context = nullptr;
     bool wildkey_view = false;  // the output side is the input dictionary

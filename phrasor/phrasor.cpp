@@ -4,6 +4,7 @@
 #include "common/char_sets.h"
 #include "common/command_line.h"
 #include "common/fatal.h"
+#include "common/set_fit.h"
 #include "phrasor/header.h"
 #include "phrasor/options.h"
 #include "phrasor/phrase_scan.h"
@@ -43,14 +44,17 @@ void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* 
     // with the bytes kept), until the first byte that is no UTF-8.
     Utf8Scan sniff;
     bool sniffing = !options.utf8_text;
+    // GB 2312 (or Big5) text given -u: which set the codes at its start are in.
+    LegacyScan legacy;
     try {
         while (next_piece(in, piece, keep)) {
+            const std::size_t seen = piece.first ? 0 : keep;
+            const std::string_view bytes(piece.begin + seen, static_cast<std::size_t>(piece.end - piece.begin) - seen);
             if (sniffing) {
-                const std::size_t seen = piece.first ? 0 : keep;
-                sniff.feed(
-                    std::string_view(piece.begin + seen, static_cast<std::size_t>(piece.end - piece.begin) - seen));
+                sniff.feed(bytes);
                 sniffing = sniff.well_formed();
             }
+            if (options.utf8_text && !legacy.full()) legacy.feed(bytes);
             keep = options.utf8_text ? encode_utf8_piece(ctx, piece) : encode_piece(ctx, piece);
             check_output(*ctx.out);
         }
@@ -64,6 +68,14 @@ void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* 
     std::string said = substitute_warning(in, "standard input") + utf8_fault_warnings(ctx.faults, gb2312_set);
     if (sniffing && sniff.looks_like_utf8()) {
         said += "Warning: the input looks like UTF-8 text, not GB 2312; phrasor -u reads UTF-8\n";
+    }
+    // Mostly no UTF-8: a byte that is not for every two codes at the start, or more.
+    const std::optional<CharSetId> likely = likely_set(legacy.fit());
+    if (options.utf8_text && likely && ctx.faults.bad_bytes.count * 2 >= legacy.fit().codes) {
+        said += std::string("Warning: the input looks like ") + char_set(*likely).name + " text, not UTF-8 (" +
+                held_reason(legacy.fit(), *likely) + "): " +
+                (*likely == CharSetId::gb2312 ? "without -u, phrasor reads it\n"
+                                              : "phrasor reads GB 2312 text, and UTF-8 with -u\n");
     }
     write_message(ctx.err_fd, said);
 }
