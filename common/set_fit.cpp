@@ -38,7 +38,11 @@ void SetFit::add(std::uint8_t lead, std::uint8_t trail) {
     low_trails += trail < 0xA1;
     for (std::size_t i = 0; i < fit_set_count; ++i) {
         const CharSet& set = *fit_set_of[i];
-        const int slot = table_accepts(set, lead, trail) ? table_slot(set, lead, trail) : -1;
+        // The table compiler takes any trail after a Big5 lead, and its
+        // index then names another code's slot: only Big5's trails count.
+        const bool big5_trail = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE);
+        const bool taken = table_accepts(set, lead, trail) && (set.order != SlotOrder::big5 || big5_trail);
+        const int slot = taken ? table_slot(set, lead, trail) : -1;
         fits[i] += (slot >= 0 && unicode_of(set, static_cast<CharIndex>(slot)) != 0) ||
                    (text && symbol_code(set, lead, trail));
     }
