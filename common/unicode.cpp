@@ -86,6 +86,22 @@ const Reading& reading_table(const CharSet& set) {
 
 std::uint32_t unicode_of(const CharSet& set, CharIndex index) { return table_of(set)[index]; }
 
+CodePointPair code_point_pair(const CharSet& set, CharIndex index) {
+    if (set.id != CharSetId::big5_hkscs) return {};
+    // Ê and ê with a macron (U+0304) or a caron (U+030C) above.
+    static constexpr struct {
+        std::uint8_t lead, trail;
+        CodePointPair points;
+    } pairs[] = {{0x88, 0x62, {0x00CA, 0x0304}},
+                 {0x88, 0x64, {0x00CA, 0x030C}},
+                 {0x88, 0xA3, {0x00EA, 0x0304}},
+                 {0x88, 0xA5, {0x00EA, 0x030C}}};
+    const BytePair code = bytes_of(set, index);
+    for (const auto& p : pairs)
+        if (p.lead == code.lead && p.trail == code.trail) return p.points;
+    return {};
+}
+
 const std::uint16_t* unicode_reading(const CharSet& set) { return reading_table(set).bmp.data(); }
 
 std::uint16_t reading_beyond(const CharSet& set, std::uint32_t code_point) {

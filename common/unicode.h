@@ -19,6 +19,14 @@ namespace glyphora {
 // has none.
 std::uint32_t unicode_of(const CharSet& set, CharIndex index);
 
+// The two code points of a character that is a letter and a combining mark
+// (four Big5-HKSCS codes: 0x8862, 0x8864, 0x88A3, 0x88A5), which
+// unicode_of leaves without one; {0, 0} for every other character.
+struct CodePointPair {
+    std::uint32_t first = 0, second = 0;
+};
+CodePointPair code_point_pair(const CharSet& set, CharIndex index);
+
 // The character of a code point in the set, or -1 when the set has none.
 int index_of_unicode(const CharSet& set, std::uint32_t code_point);
 

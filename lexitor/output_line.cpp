@@ -24,7 +24,14 @@ std::size_t form_entry(char* dst, const CharSet& set, TextForm form, CharIndex c
     std::size_t n;
     if (form == TextForm::utf8) {
         const std::uint32_t cp = unicode_of(set, c);
-        n = put_utf8(dst, cp != 0 ? cp : 0xFFFD);
+        const CodePointPair two = cp == 0 ? code_point_pair(set, c) : CodePointPair{};
+        if (two.first != 0) {
+            // A letter and its combining mark: 4 bytes, within max_char_bytes.
+            n = put_utf8(dst, two.first);
+            n += put_utf8(dst + n, two.second);
+        } else {
+            n = put_utf8(dst, cp != 0 ? cp : 0xFFFD);
+        }
     } else if (form == TextForm::hz && set.id == CharSetId::gb2312) {
         const char frame[6] = {'~', '{', static_cast<char>(pair.lead & 0x7F), static_cast<char>(pair.trail & 0x7F),
                                '~', '}'};

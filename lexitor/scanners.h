@@ -205,9 +205,10 @@ inline int text_character(const CharSet& set, std::string_view token) {
     return c >= 0 && c < gb2312_set.slot_count ? c : -1;
 }
 
-// A token of UTF-8 text (text_utf8) is one character that the set encodes.
+// A token of UTF-8 text (text_utf8) is one character that the set encodes;
+// QuWei numbers stay ASCII digits with -u.
 inline int token_character(const CharSet& set, Mode in_mode, bool hz_text, bool text_utf8, std::string_view token) {
-    if (text_utf8) return index_of_unicode(set, next_utf8(token).code_point);
+    if (text_utf8 && in_mode == Mode::text) return index_of_unicode(set, next_utf8(token).code_point);
     if (in_mode == Mode::quwei) return text_character<Mode::quwei, false>(set, token);
     if (in_mode == Mode::text && hz_text) return text_character<Mode::text, true>(set, token);
     return text_character<Mode::text, false>(set, token);

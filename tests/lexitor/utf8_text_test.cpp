@@ -9,6 +9,7 @@
 #include "common/char_sets.h"
 #include "common/unicode.h"
 #include "lexitor/options.h"
+#include "tabulon/tabulon.h"
 #include "tests/lexitor/lexitor_test_support.h"
 #include "tests/support/utf8_text.h"
 
@@ -307,6 +308,38 @@ TEST_F(Utf8Text, UnmarkedUtf8Warns) {
     std::string longer;
     while (longer.size() < 300000) longer += "国a";
     EXPECT_EQ(run({"-ig", "-oq"}, longer + "\n").err, gb_warning);
+}
+
+// Two faults of -u: QuWei numbers read as UTF-8 on the path of lines that
+// may hold a 0x0A (a key with an escaped line feed), and the four HKSCS
+// codes that are a letter and a combining mark written as U+FFFD.
+TEST_F(Utf8Text, QuWeiWithNewlineKeysAndTwoCodePointCharacters) {
+    const std::string nl =
+        run_in_process(glyphora::tabulon::run_tabulon, {"-mg"}, "BEGINDICTIONARY\na\\012 \xB0\xA2\n").out;
+    write_file(dir() + "/nl.dic", nl);
+    const std::string hk = run_in_process(glyphora::tabulon::run_tabulon, {"-ms"},
+                                          "BEGINDICTIONARY\nab \x88\x62\x88\x64\nb \x88\xA3\x88\xA5\n")
+                               .out;
+    write_file(dir() + "/hk2.dic", hk);
+    const struct {
+        std::vector<std::string> args;
+        std::string input, out;
+    } cases[] = {
+        // 1601 is B0A1, 1602 B0A2 (keyed "a" and a line feed).
+        {{"-iq", "-onl.dic", "-u"},
+         "1601 1602\n",
+         "1601\xE5\x95\x8A 1602\xE9\x98\xBF"
+         "a\r\n \r\n"},
+        {{"-iq", "-onl.dic"},
+         "1601 1602\n",
+         "1601\xB0\xA1 1602\xB0\xA2"
+         "a\r\n \r\n"},
+        // U+00CA and U+00EA with a macron (U+0304) or a caron (U+030C).
+        {{"-ihk2.dic", "-os", "-u"},
+         "ab b\n",
+         "ab\xC3\x8A\xCC\x84 \xC3\x8A\xCC\x8C b\xC3\xAA\xCC\x84 \xC3\xAA\xCC\x8C \r\n"},
+    };
+    for (const auto& c : cases) expect_result(run(c.args, c.input), c.out, "", 0, c.args[0] + " " + c.args[1]);
 }
 
 }  // namespace
