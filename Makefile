@@ -11,8 +11,9 @@ all: build
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD)
 
+# Quiet: the makefiles CMake writes name no directory they enter.
 build: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) $(if $(wildcard $(BUILD)/Makefile),-- --no-print-directory)
 
 check: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
