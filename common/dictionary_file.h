@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/char_sets.h"

@@ -25,11 +25,11 @@ struct SetFit {
     // which have no slot); a table's codes are the characters the table
     // compiler takes.
     bool text = false;
-    long codes = 0;                 // pairs with a lead byte of 0x80 and above
+    long codes = 0;  // pairs with a lead byte of 0x80 and above
     // Of them, those each set holds: characters the table compiler takes,
     // with a Unicode mapping, and in text its symbols.
     long fits[fit_set_count] = {};
-    long low_trails = 0;            // of them, trail bytes below 0xA1, which Big5 has and GB 2312 has not
+    long low_trails = 0;  // of them, trail bytes below 0xA1, which Big5 has and GB 2312 has not
 
     void add(std::uint8_t lead, std::uint8_t trail);
 };

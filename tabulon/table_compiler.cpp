@@ -137,8 +137,7 @@ std::string compile_warnings(const TabulonContext& ctx) {
                           "keys longer than the key width " + width + " cut", TallyLines::first);
     if (const std::optional<CharSetId> better = better_fit(r.fit, *r.set)) {
         text += std::string("Warning: the table looks like ") + char_set(*better).name + " (" +
-                fit_reason(r.fit, *r.set, *better) + "): compile it with tabulon -m" + char_set(*better).letter +
-                "\n";
+                fit_reason(r.fit, *r.set, *better) + "): compile it with tabulon -m" + char_set(*better).letter + "\n";
     }
     bool keyed = ctx.preview_len > 0;
     for (std::size_t s = 0; s < ctx.slots.size() && !keyed; s += ctx.width) keyed = ctx.slots[s] != '\0';

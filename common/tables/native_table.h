@@ -15,9 +15,9 @@
 
 #include "common/char_sets.h"
 #include "common/key_escape.h"
+#include "common/set_fit.h"
 #include "common/tables/line_grammar.h"
 #include "common/tables/table.h"
-#include "common/set_fit.h"
 #include "common/tables/tally.h"
 #include "common/text_stream.h"
 
