@@ -8,18 +8,21 @@ namespace glyphora::tabimport {
 
 bool parse_options(const std::vector<std::string>& args, TabimportOptions& options) {
     bool named = false;
+    std::string second;  // a second table, which only -t takes
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         // A value in the option's own argument (-frime) or in the next one.
-        const bool valued = arg.size() >= 2 && arg[0] == '-' && (arg[1] == 'f' || arg[1] == 'p' || arg[1] == 'x');
+        const bool valued = arg.size() >= 2 && arg[0] == '-' &&
+                            (arg[1] == 'f' || arg[1] == 'p' || arg[1] == 'x' || arg[1] == 't');
         if (valued && arg.size() == 2 && i + 1 == args.size()) {
             options.usage_fault = "Bad argument '" + arg + "': its value follows it, and none does\n";
             return false;
         }
         const std::string value = !valued ? "" : arg.size() > 2 ? arg.substr(2) : args[++i];
-        if (valued && arg[1] == 'f') {
-            options.format = peer_format_of_name(value);
-            if (!options.format) fail(exit_failure, "unknown format '" + value + "'; one of fcitx, ibus, rime, utf8\n");
+        if (valued && (arg[1] == 'f' || arg[1] == 't')) {
+            const std::optional<PeerFormat> format = peer_format_of_name(value);
+            if (!format) fail(exit_failure, "unknown format '" + value + "'; one of fcitx, ibus, rime, utf8\n");
+            (arg[1] == 'f' ? options.format : options.target) = format;
         } else if (valued && arg[1] == 'p') {
             const std::string& rule = value;
             if (rule == "longest") {
@@ -44,15 +47,30 @@ bool parse_options(const std::vector<std::string>& args, TabimportOptions& optio
                 "\n";
             return false;
         } else {
-            if (named) {
-                options.usage_fault = "Bad argument '" + arg + "': one table at a time\n";
+            if (!options.format) {
+                options.usage_fault = "Bad argument '" + arg + "': a table follows the -f of its format\n";
                 return false;
             }
+            options.inputs.push_back({*options.format, arg == "-" ? std::nullopt : std::optional<std::string>(arg)});
+            if (named) second = arg;
             named = true;
             if (arg != "-") options.file = arg;
         }
     }
     if (!args.empty() && !options.format) options.usage_fault = "No -f: the table's format is missing\n";
+    if (options.target) {
+        // The whole table, in all of Unicode: no set to write.
+        if (options.set) {
+            options.usage_fault = "Bad argument '-m': -t writes the whole table, in no set\n";
+            return false;
+        }
+        if (options.format && options.inputs.empty()) options.inputs.push_back({*options.format, std::nullopt});
+        return options.format.has_value();
+    }
+    if (!second.empty()) {
+        options.usage_fault = "Bad argument '" + second + "': one table at a time (several with -t)\n";
+        return false;
+    }
     if (!args.empty() && options.format && !options.set) options.usage_fault = "No -m: the set to write is missing\n";
     return options.format.has_value() && options.set.has_value();
 }
@@ -61,11 +79,14 @@ const std::string& usage_text() {
     static const std::string text =
         "\t<<Turn a UTF-8 Table of another Input Method into an Input Table>>\n"
         "Usage:\ttabimport -f format -m[g,b,h,k,s] [-p rule] [-x regex]... [table] > table\n"
+        "      \ttabimport -t format -f format [table] [-f format table]... > table\n"
         "      \t-f fcitx, ibus (a source or a database), rime or utf8;\n"
         "      \t-m[g,b,h,k,s]  g for GB;\tb for ETen Big5;\th for HongKong Big5;\n"
         "      \t           k for GBK;\ts for Big5-HKSCS.\n"
         "      \t-p the key a slot takes: longest (default), weight, first or last;\n"
         "      \t-x keys that no slot takes (a regular expression, as Rime's).\n"
+        "      \t-t the whole table (phrases, weights, rules), in all of Unicode, in\n"
+        "      \t   that format; the tables given, each after its -f, are merged.\n"
         "      \tWithout a table file, reads standard input.\n"
         "VERSION " GLYPHORA_VERSION "\tGlyphora developers\n";
     return text;

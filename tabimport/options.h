@@ -22,7 +22,16 @@ enum class KeyRule {
     last,     // the last, as the table compiler keeps repeated keys
 };
 
+// A table to read for -t: its format (the -f before it) and file (none:
+// standard input).
+struct TableInput {
+    PeerFormat format = PeerFormat::fcitx;
+    std::optional<std::string> file;
+};
+
 struct TabimportOptions {
+    std::optional<PeerFormat> target;  // -t: the whole table, in this format
+    std::vector<TableInput> inputs;    // -t: each table, read in order, merged
     std::optional<PeerFormat> format;   // -f
     std::optional<CharSetId> set;       // -mg, -mb, -mh
     std::optional<std::string> file;    // none (or "-"): standard input
@@ -31,8 +40,8 @@ struct TabimportOptions {
     std::string usage_fault;            // where the usage is due: the argument at fault, or what is missing
 };
 
-// False when the usage is due: no -f or -m, an unknown one, or a second
-// file name.
+// False when the usage is due: no -f, no -m (or one with -t), an unknown
+// option, a second file name without -t, a file before any -f with -t.
 bool parse_options(const std::vector<std::string>& args, TabimportOptions& options);
 
 const std::string& usage_text();

@@ -7,6 +7,7 @@
 #include "common/tables/ibus_database.h"
 #include "common/tables/native_table.h"
 #include "common/tables/rime_table.h"
+#include "common/tables/table_convert.h"
 #include "common/text_stream.h"
 #include "tabimport/options.h"
 #include "tabimport/table_import.h"
@@ -15,29 +16,28 @@ namespace glyphora::tabimport {
 
 namespace {
 
-void run(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd) {
-    TabimportOptions options;
-    if (!parse_options(args, options)) fail(exit_failure, options.usage_fault + usage_text());
-    ImportState state = make_state(*options.format, char_set(*options.set), options.rule, options.excluded);
-    const std::string name = options.file.value_or("standard input");
-    TableRead read;
+// A table as its format has it: an ibus-table database, or a text table
+// from the file or standard input (a Rime dictionary with the tables it
+// imports). Ends the run when it is no table of the format, or one in GB
+// or Big5.
+Table read_input(PeerFormat format, const std::optional<std::string>& file, int in_fd, TableRead& read,
+                 bool& database) {
+    const std::string name = file.value_or("standard input");
     Table table;
-    if (options.file && *options.format == PeerFormat::ibus && is_sqlite_file(*options.file)) {
-        table = read_ibus_database(*options.file, read);
-        state.unit = TallyUnit::row;
+    database = file && format == PeerFormat::ibus && is_sqlite_file(*file);
+    if (database) {
+        table = read_ibus_database(*file, read);
     } else {
         int fd = in_fd;
-        if (options.file) {
-            const FoundDictionary found = find_dictionary(*options.file, nullptr);
+        if (file) {
+            const FoundDictionary found = find_dictionary(*file, nullptr);
             fd = found.fd;
-            if (fd < 0) fail(exit_failure, "Unable to open file: " + *options.file + "\n" + where_not_found(found));
+            if (fd < 0) fail(exit_failure, "Unable to open file: " + *file + "\n" + where_not_found(found));
         }
-        FileCloser closer(options.file ? fd : -1);
-        table = read_peer_table(*options.format, fd, name, read);
-        if (*options.format == PeerFormat::rime && read.found)
-            read_rime_imports(table, options.file ? &*options.file : nullptr, read);
+        FileCloser closer(file ? fd : -1);
+        table = read_peer_table(format, fd, name, read);
+        if (format == PeerFormat::rime && read.found) read_rime_imports(table, file ? &*file : nullptr, read);
     }
-    import_table(state, table, read);
     // GB and Big5 text is now and then well-formed UTF-8 by chance (a line
     // of a character or three): most of its lines are not.
     if (read.high_texts > 0 && read.utf8_texts * 2 < read.high_texts) {
@@ -48,6 +48,61 @@ void run(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd
                                "(compile it with tabulon)\n");
     }
     if (!read.found) fail(exit_failure, "The table " + name + read.missing);
+    return table;
+}
+
+// -t: the tables merged into one, written whole in the target format.
+void run_whole(const TabimportOptions& options, int in_fd, int out_fd, int err_fd) {
+    Table table;
+    PeerFormat settings_format = options.inputs.front().format;
+    std::string warnings;
+    bool first = true;
+    for (const TableInput& input : options.inputs) {
+        TableRead read;
+        bool database = false;
+        Table one = read_input(input.format, input.file, in_fd, read, database);
+        // Of several tables, each warning names the one it is of.
+        const std::string of = options.inputs.size() > 1 ? " of " + input.file.value_or("standard input") : "";
+        const std::string place = database ? "row" : "line";
+        const TallyUnit unit = database ? TallyUnit::row : TallyUnit::line;
+        warnings += tally_warning(read.malformed, "malformed " + place + of + " passed over",
+                                  "malformed " + place + "s" + of + " passed over", TallyLines::listed, unit) +
+                    tally_warning(read.invalid_utf8, place + of + " that is no UTF-8 passed over",
+                                  place + "s" + of + " that are no UTF-8 passed over", TallyLines::listed, unit) +
+                    read.warnings;
+        merge_table(table, settings_format, std::move(one), input.format, first);
+        first = false;
+    }
+    // A name for the formats that have one: the first table's file name
+    // without its folder and extensions, where the tables give none.
+    const bool named = *options.target == PeerFormat::ibus || *options.target == PeerFormat::rime;
+    if (table.name.empty() && named) {
+        const std::string file = options.inputs.front().file.value_or("");
+        std::string name = file.substr(file.find_last_of('/') + 1);
+        name = name.substr(0, name.find('.'));
+        table.name = name.empty() ? "glyphora" : name;
+    }
+    warnings += carry_table(table, settings_format, *options.target);
+    // Nothing is written before every table was read.
+    TextWriter out = make_writer(out_fd);
+    write_peer_table(*options.target, table, out);
+    if (!flush(out)) fail(exit_failure, write_error_message(out.error()));
+    warn(err_fd, warnings);
+}
+
+void run(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd) {
+    TabimportOptions options;
+    if (!parse_options(args, options)) fail(exit_failure, options.usage_fault + usage_text());
+    if (options.target) {
+        run_whole(options, in_fd, out_fd, err_fd);
+        return;
+    }
+    ImportState state = make_state(*options.format, char_set(*options.set), options.rule, options.excluded);
+    TableRead read;
+    bool database = false;
+    const Table table = read_input(*options.format, options.file, in_fd, read, database);
+    if (database) state.unit = TallyUnit::row;
+    import_table(state, table, read);
     // Nothing is written before the whole table was read.
     TextWriter out = make_writer(out_fd);
     const ChosenKeys chosen = choose_keys(state);

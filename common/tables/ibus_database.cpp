@@ -14,6 +14,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/fatal.h"
 #include "common/search_path.h"
@@ -143,13 +144,15 @@ void open_as_data(Database& d) {
     if (code != SQLITE_OK) database_failure(d, code);
 }
 
-// The phrases table must be a table of the file, not a view or a virtual
-// table, whose rows a query computes. None at all is told by the query.
-void check_phrases_is_table(const Database& d) {
+// A table read must be a table of the file, not a view or a virtual table,
+// whose rows a query computes. False when there is none of the name.
+bool table_of_rows(const Database& d, const std::string& name) {
     Statement kind;
-    int code = sqlite3_prepare_v2(d.db, "SELECT type, sql FROM sqlite_schema WHERE name = 'phrases' COLLATE NOCASE", -1,
+    int code = sqlite3_prepare_v2(d.db, "SELECT type, sql FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE", -1,
                                   &kind.stmt, nullptr);
     if (code != SQLITE_OK) database_failure(d, code);
+    sqlite3_bind_text(kind.stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    bool found = false;
     while ((code = sqlite3_step(kind.stmt)) == SQLITE_ROW) {
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(kind.stmt, 0));
         const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(kind.stmt, 1));
@@ -158,11 +161,49 @@ void check_phrases_is_table(const Database& d) {
         for (char& c : start) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         const bool is_view = type == nullptr || std::string_view(type) != "table";
         if (is_view || start.rfind("CREATE VIRTUAL", 0) == 0) {
-            fail(exit_failure, "The database " + d.path + "'s phrases is " + (is_view ? "a view" : "a virtual table") +
+            fail(exit_failure, "The database " + d.path + "'s " + name + " is " +
+                                   (is_view ? "a view" : "a virtual table") +
                                    ", not a table of rows: it is no ibus-table database\n");
         }
+        found = true;
     }
     if (code != SQLITE_DONE) database_failure(d, code);
+    return found;
+}
+
+// The rows of a query of two texts, each pair to take; a NULL reads as "".
+template <class Take>
+void for_each_pair(const Database& d, const char* query, Take&& take) {
+    Statement rows;
+    int code = sqlite3_prepare_v2(d.db, query, -1, &rows.stmt, nullptr);
+    if (code != SQLITE_OK) database_failure(d, code);
+    while ((code = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
+        const auto* a = reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, 0));
+        const auto* b = reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, 1));
+        take(std::string_view(a != nullptr ? a : ""), std::string_view(b != nullptr ? b : ""));
+    }
+    if (code != SQLITE_DONE) database_failure(d, code);
+}
+
+// The settings of the ime table: those the table value names, the others
+// as a source's definition lines name them (NAME, RULES, CHAR_PROMPTS).
+void read_settings(const Database& d, Table& table) {
+    if (!table_of_rows(d, "ime")) return;
+    for_each_pair(d, "SELECT attr, val FROM ime", [&](std::string_view attr, std::string_view value) {
+        if (attr == "name") {
+            table.name = value;
+        } else if (attr == "valid_input_chars") {
+            table.key_letters = value;
+        } else if (attr == "max_key_length") {
+            table.max_code_length = std::atoi(std::string(value).c_str());
+        } else if (attr == "rules") {
+            if (!value.empty()) table.phrase_rule = PhraseRule{RuleGrammar::ibus, {std::string(value)}};
+        } else if (!attr.empty()) {
+            std::string name(attr);
+            for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            table.settings.push_back({name, std::string(value)});
+        }
+    });
 }
 
 // A damaged database can give changed rows without any error: the check
@@ -219,7 +260,8 @@ Table read_ibus_database(const std::string& path, TableRead& read) {
     d.path = path;
     open_as_data(d);
     check_integrity(d);
-    check_phrases_is_table(d);
+    if (!table_of_rows(d, "phrases")) fail(exit_failure, "The database " + path + " has no phrases table\n");
+    read_settings(d, table);
     // The frequency is each key's weight, where the table has one.
     Statement rows;
     int code =
@@ -254,6 +296,15 @@ Table read_ibus_database(const std::string& path, TableRead& read) {
         table.entries.push_back(std::move(entry));
     }
     if (code != SQLITE_DONE) database_failure(d, code);
+    // The construct codes of characters, the stems of their entries.
+    if (table_of_rows(d, "goucima")) {
+        std::unordered_map<std::string, std::string> stems;
+        for_each_pair(d, "SELECT zi, goucima FROM goucima",
+                      [&](std::string_view zi, std::string_view code) { stems.emplace(zi, code); });
+        for (TableEntry& e : table.entries) {
+            if (const auto it = stems.find(e.text); it != stems.end()) e.stem = it->second;
+        }
+    }
     return table;
 }
 

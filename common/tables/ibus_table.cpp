@@ -3,6 +3,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "common/tables/text_fields.h"
 
@@ -21,12 +26,19 @@ constexpr std::string_view valid_input_chars = "VALID_INPUT_CHARS";
 constexpr std::string_view max_key_length = "MAX_KEY_LENGTH";
 constexpr std::string_view single_wildcard_char = "SINGLE_WILDCARD_CHAR";
 constexpr std::string_view rules = "RULES";
+constexpr std::string_view begin_gouci = "BEGIN_GOUCI";
+constexpr std::string_view end_gouci = "END_GOUCI";
+// ibus-table builds the construct codes into its database only for a table
+// whose users may define phrases.
+constexpr std::string_view user_can_define_phrase = "USER_CAN_DEFINE_PHRASE";
 
 struct IbusReader {
     Table& table;
     TableRead& read;
     bool in_data = false;
     bool in_definition = false;
+    bool in_gouci = false;
+    std::unordered_map<std::string, std::string> gouci{};  // a character's construct code
 
     void definition_line(std::string_view item) {
         if (item.empty() || item.front() == '#') return;
@@ -48,7 +60,21 @@ struct IbusReader {
 
     void line(std::string_view line, long number) {
         const std::string_view entry = trim_blanks(line);
+        if (in_gouci) {
+            // A character, a tab, its construct code: the first of each.
+            const std::size_t tab = entry.find('\t');
+            if (entry == end_gouci) {
+                in_gouci = false;
+            } else if (tab != std::string_view::npos && !entry.empty() && entry[0] != '#') {
+                gouci.emplace(entry.substr(0, tab), trim_blanks(entry.substr(tab + 1)));
+            }
+            return;
+        }
         if (!in_data) {
+            if (entry == begin_gouci) {
+                in_gouci = true;
+                return;
+            }
             if (entry == begin_table) in_data = read.found = true;
             if (entry == begin_definition) {
                 in_definition = true;
@@ -89,6 +115,10 @@ struct IbusReader {
 
     void end() {
         if (!read.found) read.missing = " has no " + std::string(begin_table) + ": it is no ibus-table source\n";
+        if (gouci.empty()) return;
+        for (TableEntry& e : table.entries) {
+            if (const auto it = gouci.find(e.text); it != gouci.end()) e.stem = it->second;
+        }
     }
 };
 
@@ -121,6 +151,15 @@ void write_ibus_table(const Table& table, TextWriter& out) {
     head += setting(valid_input_chars, table.key_letters);
     head += setting(max_key_length, std::to_string(table.max_code_length));
     for (const TableSetting& s : table.settings) head += setting(s.name, s.value);
+    // Construct codes: the characters' stems, each pair of character and
+    // code once, kept by ibus-table where users may define phrases.
+    std::vector<std::pair<std::string_view, std::string_view>> gouci;
+    std::set<std::pair<std::string_view, std::string_view>> seen;
+    for (const TableEntry& e : table.entries) {
+        if (!e.stem.empty() && seen.emplace(e.text, e.stem).second) gouci.emplace_back(e.text, e.stem);
+    }
+    if (!gouci.empty() && setting_of(table, std::string(user_can_define_phrase)) == nullptr)
+        head += setting(user_can_define_phrase, "TRUE");
     if (!table.wildcards.empty()) head += setting(single_wildcard_char, table.wildcards.substr(0, 1));
     if (table.phrase_rule && table.phrase_rule->grammar == RuleGrammar::ibus && !table.phrase_rule->lines.empty())
         head += setting(rules, table.phrase_rule->lines.front());
@@ -129,6 +168,10 @@ void write_ibus_table(const Table& table, TextWriter& out) {
     for (const TableEntry& e : table.entries)
         write_lf_text(out, e.code + "\t" + e.text + "\t" + frequency_text(e.weight.value_or(0)) + "\n");
     write_lf_text(out, std::string(end_table) + "\n");
+    if (gouci.empty()) return;
+    write_lf_text(out, std::string(begin_gouci) + "\n");
+    for (const auto& [character, code] : gouci) write_lf_text(out, std::string(character) + "\t" + std::string(code) + "\n");
+    write_lf_text(out, std::string(end_gouci) + "\n");
 }
 
 }  // namespace glyphora

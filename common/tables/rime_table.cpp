@@ -14,6 +14,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include "common/search_path.h"
+#include "common/tables/phrase_rule.h"
 #include "common/tables/text_fields.h"
 
 namespace glyphora {
@@ -55,11 +56,13 @@ bool is_table_name(const std::string& name) {
 // imports. What it holds in a form Rime does not read is named in a warning.
 void take_header(const YAML::Node& header, long first_line, Table& table, RimeColumns& columns, TableRead& read) {
     const auto line_of = [&](const YAML::Node& n) { return first_line + n.Mark().line; };
-    // A list that is not one, or an item of one that is not a text.
+    // A list that is not one, or an item of one that is not a text (a
+    // rule: a map of a length and a formula).
     const auto passed_over = [&](const YAML::Node& n, const std::string& what) {
         const bool item = what.find("item") != std::string::npos;
+        const bool rule = what.find("rules") != std::string::npos;
         read.warnings += "Warning: the header's " + what + " at line " + std::to_string(line_of(n)) + " is not " +
-                         (item ? "a text" : "a list") + ": passed over\n";
+                         (item ? (rule ? "a length and a formula" : "a text") : "a list") + ": passed over\n";
     };
     if (!header.IsMap()) return;
     if (const YAML::Node name = header["name"]; name && name.IsScalar()) table.name = name.Scalar();
@@ -77,6 +80,30 @@ void take_header(const YAML::Node& header, long first_line, Table& table, RimeCo
         }
     }
     if (const YAML::Node encoder = header["encoder"]; encoder && encoder.IsMap()) {
+        // The rules, a line each as the table value keeps them:
+        // "length_equal: 2, formula: AaAbBaBb", "length_in_range: [4, 10], ...".
+        if (const YAML::Node rules = encoder["rules"]) {
+            if (!rules.IsSequence()) passed_over(rules, "encoder: rules");
+            for (std::size_t i = 0; rules.IsSequence() && i < rules.size(); ++i) {
+                const YAML::Node rule = rules[i];
+                const YAML::Node formula = rule.IsMap() ? rule["formula"] : YAML::Node();
+                const YAML::Node equal = rule.IsMap() ? rule["length_equal"] : YAML::Node();
+                const YAML::Node range = rule.IsMap() ? rule["length_in_range"] : YAML::Node();
+                std::string length;
+                if (equal && equal.IsScalar()) {
+                    length = "length_equal: " + equal.Scalar();
+                } else if (range && range.IsSequence() && range.size() == 2 && range[0].IsScalar() &&
+                           range[1].IsScalar()) {
+                    length = "length_in_range: [" + range[0].Scalar() + ", " + range[1].Scalar() + "]";
+                }
+                if (length.empty() || !formula || !formula.IsScalar()) {
+                    passed_over(rule, "encoder: rules item");
+                    continue;
+                }
+                if (!table.phrase_rule) table.phrase_rule = PhraseRule{RuleGrammar::rime, {}};
+                table.phrase_rule->lines.push_back(length + ", formula: " + formula.Scalar());
+            }
+        }
         if (const YAML::Node patterns = encoder["exclude_patterns"]) {
             if (!patterns.IsSequence()) passed_over(patterns, "encoder: exclude_patterns");
             for (std::size_t i = 0; patterns.IsSequence() && i < patterns.size(); ++i) {
@@ -278,10 +305,33 @@ void write_rime_table(const Table& table, TextWriter& out) {
         if (s.name != "version" && s.name != "sort" && s.name != "use_preset_vocabulary")
             head += s.name + ": " + s.value + "\n";
     }
-    if (weighted) head += "columns:\n  - text\n  - code\n  - weight\n";
+    const bool stemmed =
+        std::any_of(table.entries.begin(), table.entries.end(), [](const TableEntry& e) { return !e.stem.empty(); });
+    if (weighted || stemmed) {
+        head += std::string("columns:\n  - text\n  - code\n") + (weighted ? "  - weight\n" : "") +
+                (stemmed ? "  - stem\n" : "");
+    }
+    // The encoder: the codes never used for encoding, and the rule.
+    std::string why;
+    const std::optional<std::vector<RuleCase>> cases =
+        table.phrase_rule && table.phrase_rule->grammar == RuleGrammar::rime ? parse_rule(*table.phrase_rule, why)
+                                                                             : std::nullopt;
+    if (!table.exclude_patterns.empty() || (cases && !cases->empty())) {
+        head += "encoder:\n";
+        if (!table.exclude_patterns.empty()) head += "  exclude_patterns:\n";
+        for (const TablePattern& p : table.exclude_patterns) head += "    - " + yaml_double_quoted(p.text) + "\n";
+        if (cases && !cases->empty()) head += "  rules:\n";
+        for (const std::string& line : cases ? table.phrase_rule->lines : std::vector<std::string>{}) {
+            const std::size_t comma = line.find(", formula: ");
+            head += "    - " + line.substr(0, comma) + "\n      formula: " + yaml_double_quoted(line.substr(comma + 11)) +
+                    "\n";
+        }
+    }
     write_lf_text(out, head + std::string(header_end) + "\n\n");
-    for (const TableEntry& e : table.entries)
-        write_lf_text(out, e.text + "\t" + e.code + (weighted ? "\t" + weight_text(e) : "") + "\n");
+    for (const TableEntry& e : table.entries) {
+        write_lf_text(out, e.text + "\t" + e.code + (weighted ? "\t" + weight_text(e) : "") +
+                               (stemmed ? "\t" + e.stem : "") + "\n");
+    }
 }
 
 void write_rime_schema(const Table& table, TextWriter& out) {

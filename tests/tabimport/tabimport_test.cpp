@@ -127,7 +127,7 @@ TEST(Tabimport, FormatsAndWarnings) {
         {"rime: the encoder's exclude patterns keep their keys out of the slots while there is another",
          {"-f", "rime", "-mg"},
          "---\nname: x\ncolumns:\n  - text\n  - code\nencoder:\n  exclude_patterns:\n    - '^x.*$'\n    - \"^z.*$\"\n"
-         "  rules:\n    - length_equal: 2\n...\n" +
+         "  rules:\n    - length_equal: 2\n      formula: \"AaAbBaBb\"\n...\n" +
              u554a + "\txab\n" + u554a + "\tab\n" + u963f + "\tzz\n",
          "BEGINPREVIEW\nxab " + gb(0) + "\nBEGINDICTIONARY\nab " + gb(0) + "\nzz " + gb(1) + "\n",
          "Warning: 1 character with several keys: the others written as 1 preview record\r\n"},
@@ -214,7 +214,7 @@ TEST(Tabimport, Failures) {
         {{"-f", "fcitx", "-mg", "-q"}, "", named("Bad argument '-q': no such option\r\n") + usage},
         {{"-f", "xml", "-mg"}, "", "unknown format 'xml'; one of fcitx, ibus, rime, utf8\r\n"},
         {{"-fxml", "-mg"}, "", "unknown format 'xml'; one of fcitx, ibus, rime, utf8\r\n"},
-        {{"-f", "fcitx", "-mg", "a", "b"}, "", named("Bad argument 'b': one table at a time\r\n") + usage},
+        {{"-f", "fcitx", "-mg", "a", "b"}, "", named("Bad argument 'b': one table at a time (several with -t)\r\n") + usage},
         {{"-f", "fcitx", "-mg"}, "a b\n", "The table standard input has no [Data] section: it is no fcitx table\r\n"},
         {{"-f", "ibus", "-mg"},
          "a\tb\n",

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/tables/table_convert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <unordered_map>
+
+#include "common/tables/phrase_rule.h"
+#include "common/tables/tally.h"
+#include "common/unicode.h"
+
+namespace glyphora {
+
+namespace {
+
+RuleGrammar grammar_of(PeerFormat format) {
+    switch (format) {
+    case PeerFormat::ibus: return RuleGrammar::ibus;
+    case PeerFormat::rime: return RuleGrammar::rime;
+    case PeerFormat::fcitx:
+    case PeerFormat::utf8: break;
+    }
+    return RuleGrammar::fcitx;
+}
+
+std::string format_name(PeerFormat format) { return std::string(peer_format_name(format)); }
+
+// "Warning: N what (not held by the X format), dropped", "" for none.
+std::string dropped(long n, std::string_view one, std::string_view many, PeerFormat target) {
+    if (n == 0) return "";
+    return "Warning: " + counted(n, one, many) + " dropped: the " + format_name(target) + " format holds none\n";
+}
+
+// Whether a code or text can stand in an entry line of the format: no
+// line break, and none of the bytes that part its fields.
+bool writable(std::string_view field, PeerFormat target, bool code) {
+    if (field.empty() || field.find_first_of("\n\r") != std::string_view::npos) return false;
+    switch (target) {
+    case PeerFormat::fcitx:
+    case PeerFormat::utf8: return !code || field.find_first_of(" \t") == std::string_view::npos;
+    case PeerFormat::ibus:
+    case PeerFormat::rime: break;
+    }
+    return field.find('\t') == std::string_view::npos;
+}
+
+}  // namespace
+
+void merge_table(Table& into, PeerFormat& settings_format, Table from, PeerFormat format, bool first) {
+    std::vector<TableEntry> incoming = std::move(from.entries);
+    if (first) {
+        into = std::move(from);
+        into.entries.clear();
+        settings_format = format;
+    } else {
+        if (into.name.empty()) into.name = from.name;
+        if (into.key_letters.empty()) into.key_letters = from.key_letters;
+        if (into.max_code_length == 0) into.max_code_length = from.max_code_length;
+        if (into.wildcards.empty()) into.wildcards = from.wildcards;
+        if (!into.phrase_rule) into.phrase_rule = from.phrase_rule;
+        if (into.invalid_leads.empty()) into.invalid_leads = from.invalid_leads;
+        into.exclude_patterns.insert(into.exclude_patterns.end(), from.exclude_patterns.begin(),
+                                     from.exclude_patterns.end());
+    }
+    // Each pair of code and text once: the greater weight, the first place.
+    std::unordered_map<std::string, std::size_t> seen;
+    seen.reserve(into.entries.size() + from.entries.size());
+    const auto pair_of = [](const TableEntry& e) { return e.code + '\t' + e.text; };
+    std::vector<TableEntry> kept;
+    kept.reserve(into.entries.size() + from.entries.size());
+    for (std::vector<TableEntry>* list : {&into.entries, &incoming}) {
+        for (TableEntry& e : *list) {
+            const auto [it, fresh] = seen.emplace(pair_of(e), kept.size());
+            if (fresh) {
+                kept.push_back(std::move(e));
+                continue;
+            }
+            TableEntry& old = kept[it->second];
+            if (e.weight && (!old.weight || *e.weight > *old.weight)) {
+                old.weight = e.weight;
+                old.weight_is_percent = e.weight_is_percent;
+            }
+            if (old.stem.empty()) old.stem = std::move(e.stem);
+        }
+    }
+    into.entries = std::move(kept);
+}
+
+std::string carry_table(Table& table, PeerFormat settings_format, PeerFormat target) {
+    std::string warnings;
+    // The entries the format cannot write, and phrases in the UTF-8 table,
+    // whose lines give characters.
+    long unwritable = 0, phrases = 0;
+    std::erase_if(table.entries, [&](const TableEntry& e) {
+        if (!writable(e.code, target, true) || !writable(e.text, target, false)) return ++unwritable, true;
+        if (target == PeerFormat::utf8 && characters_of(e.text).count > 1) return ++phrases, true;
+        return false;
+    });
+    warnings += dropped(phrases, "phrase", "phrases", target);
+    if (unwritable > 0) {
+        warnings += "Warning: " + counted(unwritable, "entry", "entries") +
+                    " dropped: a code or text the " + format_name(target) +
+                    " format cannot write (empty, or with a line break or a field separator)\n";
+    }
+    // Weights.
+    long weights = 0, stems = 0, phrase_stems = 0;
+    for (TableEntry& e : table.entries) {
+        if (e.weight && (target == PeerFormat::fcitx || target == PeerFormat::utf8)) {
+            ++weights;
+            e.weight.reset();
+        }
+        if (e.weight && e.weight_is_percent && target == PeerFormat::ibus) {
+            e.weight = std::round(*e.weight * 100);
+            e.weight_is_percent = false;
+        }
+        if (!e.stem.empty() && (target == PeerFormat::fcitx || target == PeerFormat::utf8)) {
+            ++stems;
+            e.stem.clear();
+        }
+        if (!e.stem.empty() && target == PeerFormat::ibus && characters_of(e.text).count != 1) {
+            ++phrase_stems;
+            e.stem.clear();
+        }
+    }
+    warnings += dropped(weights, "weight", "weights", target);
+    warnings += dropped(stems, "stem", "stems", target);
+    if (phrase_stems > 0) {
+        warnings += "Warning: " + counted(phrase_stems, "stem", "stems") +
+                    " of phrases dropped: the ibus format holds construct codes of characters only\n";
+    }
+    // The rule, in the target's grammar.
+    if (table.phrase_rule && target == PeerFormat::utf8) {
+        warnings += "Warning: the phrase rule dropped: the utf8 format holds none\n";
+        table.phrase_rule.reset();
+    } else if (table.phrase_rule && table.phrase_rule->grammar != grammar_of(target)) {
+        std::string why, lost;
+        const std::optional<std::vector<RuleCase>> cases = parse_rule(*table.phrase_rule, why);
+        if (!cases) {
+            warnings += "Warning: the phrase rule dropped: " + why + "\n";
+            table.phrase_rule.reset();
+        } else {
+            table.phrase_rule = rule_in(grammar_of(target), *cases, lost);
+            if (!lost.empty()) warnings += "Warning: of the phrase rule, dropped: " + lost + "\n";
+        }
+    }
+    // Settings the table value names.
+    if (target != PeerFormat::rime && !table.exclude_patterns.empty()) {
+        warnings += dropped(static_cast<long>(table.exclude_patterns.size()), "exclude pattern", "exclude patterns",
+                            target);
+        table.exclude_patterns.clear();
+    }
+    if (target != PeerFormat::fcitx && !table.invalid_leads.empty()) {
+        warnings += "Warning: the invalid lead letters '" + table.invalid_leads + "' dropped: the " +
+                    format_name(target) + " format holds none\n";
+        table.invalid_leads.clear();
+    }
+    if ((target == PeerFormat::fcitx || target == PeerFormat::rime) && !table.wildcards.empty()) {
+        warnings += "Warning: the wildcard symbol '" + table.wildcards.substr(0, 1) + "' dropped: the " +
+                    format_name(target) + " format holds none\n";
+        table.wildcards.clear();
+    }
+    if ((target == PeerFormat::fcitx || target == PeerFormat::utf8) && !table.name.empty()) {
+        warnings += "Warning: the name '" + table.name + "' dropped: the " + format_name(target) +
+                    " format holds none\n";
+    }
+    // The bytes and the length of the codes, where the source gave none.
+    if (target == PeerFormat::fcitx || target == PeerFormat::ibus) {
+        if (table.key_letters.empty()) {
+            std::set<char> letters;
+            for (const TableEntry& e : table.entries) letters.insert(e.code.begin(), e.code.end());
+            table.key_letters.assign(letters.begin(), letters.end());
+        }
+        if (table.max_code_length == 0) {
+            for (const TableEntry& e : table.entries)
+                table.max_code_length = std::max(table.max_code_length, static_cast<int>(e.code.size()));
+        }
+    }
+    // Settings kept as they stand belong to their own format.
+    if (settings_format != target && !table.settings.empty()) {
+        std::string names;
+        for (const TableSetting& s : table.settings) names += (names.empty() ? "" : ", ") + s.name;
+        warnings += "Warning: " + counted(static_cast<long>(table.settings.size()), "setting", "settings") +
+                    " of the " + format_name(settings_format) + " format dropped (" + names + ")\n";
+        table.settings.clear();
+    }
+    return warnings;
+}
+
+}  // namespace glyphora
