@@ -108,7 +108,8 @@ std::optional<RuleCase> parse_rime_line(std::string_view line) {
     const std::optional<int> most = take_number(length);
     if (!most || length != "]") return std::nullopt;
     c.least = *least;
-    c.most = *most;
+    // Rime's own bound for "this length and more".
+    c.most = *most == rime_longest_phrase ? 0 : *most;
     return c;
 }
 
