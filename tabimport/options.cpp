@@ -12,8 +12,8 @@ bool parse_options(const std::vector<std::string>& args, TabimportOptions& optio
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         // A value in the option's own argument (-frime) or in the next one.
-        const bool valued = arg.size() >= 2 && arg[0] == '-' &&
-                            (arg[1] == 'f' || arg[1] == 'p' || arg[1] == 'x' || arg[1] == 't');
+        const bool valued =
+            arg.size() >= 2 && arg[0] == '-' && (arg[1] == 'f' || arg[1] == 'p' || arg[1] == 'x' || arg[1] == 't');
         if (valued && arg.size() == 2 && i + 1 == args.size()) {
             options.usage_fault = "Bad argument '" + arg + "': its value follows it, and none does\n";
             return false;

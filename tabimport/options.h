@@ -30,8 +30,8 @@ struct TableInput {
 };
 
 struct TabimportOptions {
-    std::optional<PeerFormat> target;  // -t: the whole table, in this format
-    std::vector<TableInput> inputs;    // -t: each table, read in order, merged
+    std::optional<PeerFormat> target;   // -t: the whole table, in this format
+    std::vector<TableInput> inputs;     // -t: each table, read in order, merged
     std::optional<PeerFormat> format;   // -f
     std::optional<CharSetId> set;       // -mg, -mb, -mh
     std::optional<std::string> file;    // none (or "-"): standard input

@@ -170,7 +170,8 @@ void write_ibus_table(const Table& table, TextWriter& out) {
     write_lf_text(out, std::string(end_table) + "\n");
     if (gouci.empty()) return;
     write_lf_text(out, std::string(begin_gouci) + "\n");
-    for (const auto& [character, code] : gouci) write_lf_text(out, std::string(character) + "\t" + std::string(code) + "\n");
+    for (const auto& [character, code] : gouci)
+        write_lf_text(out, std::string(character) + "\t" + std::string(code) + "\n");
     write_lf_text(out, std::string(end_gouci) + "\n");
 }
 

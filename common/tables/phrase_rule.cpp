@@ -197,10 +197,10 @@ PhraseRule rule_in(RuleGrammar grammar, const std::vector<RuleCase>& cases, std:
                 continue;
             }
             const int most = c.most == 0 ? rime_longest_phrase : c.most;
-            rule.lines.push_back((exact ? "length_equal: " + std::to_string(c.least)
-                                        : "length_in_range: [" + std::to_string(c.least) + ", " +
-                                              std::to_string(most) + "]") +
-                                 ", formula: " + formula);
+            rule.lines.push_back(
+                (exact ? "length_equal: " + std::to_string(c.least)
+                       : "length_in_range: [" + std::to_string(c.least) + ", " + std::to_string(most) + "]") +
+                ", formula: " + formula);
             continue;
         }
         // fcitx5 and ibus-table count letters from the first only, and say

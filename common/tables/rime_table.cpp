@@ -38,6 +38,31 @@ bool yaml_document_end(std::string_view line) {
     return line.empty() || line.front() == '#';
 }
 
+// A text in YAML's double quotes, its quotes and backslashes escaped. A
+// name never holds a control byte (is_one_line_name); key letters are
+// printable ASCII.
+std::string yaml_double_quoted(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// A text as a YAML scalar: as it stands where YAML reads it so (letters,
+// digits, "_", "-", "." and characters beyond ASCII, beginning with none of
+// "-" and "."), else in double quotes.
+std::string yaml_scalar(std::string_view text) {
+    const auto plain_byte = [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x80 || std::isalnum(b) || c == '_' || c == '-' || c == '.';
+    };
+    const bool plain =
+        !text.empty() && text[0] != '-' && text[0] != '.' && std::all_of(text.begin(), text.end(), plain_byte);
+    return plain ? std::string(text) : yaml_double_quoted(text);
+}
+
 // The header's columns: where the text, code, weight and stem stand in an
 // entry's fields; text, then code, then weight, unless "columns" says
 // otherwise.
@@ -66,6 +91,16 @@ void take_header(const YAML::Node& header, long first_line, Table& table, RimeCo
     };
     if (!header.IsMap()) return;
     if (const YAML::Node name = header["name"]; name && name.IsScalar()) table.name = name.Scalar();
+    // The other settings of one text (version, sort, use_preset_vocabulary,
+    // max_phrase_length...), as they stand, for a Rime table written back.
+    for (const auto& item : header) {
+        if (!item.first.IsScalar() || !item.second.IsScalar()) continue;
+        const std::string& key = item.first.Scalar();
+        if (key == "name") continue;
+        // A quoted scalar stays a quoted one (a version "1.0" is no number).
+        const std::string& value = item.second.Scalar();
+        table.settings.push_back({key, item.second.Tag() == "!" ? yaml_double_quoted(value) : value});
+    }
     if (const YAML::Node list = header["columns"]) {
         columns = {-1, -1, -1, -1};
         if (!list.IsSequence()) passed_over(list, "columns");
@@ -206,31 +241,6 @@ struct RimeReader {
     }
 };
 
-// A text in YAML's double quotes, its quotes and backslashes escaped. A
-// name never holds a control byte (is_one_line_name); key letters are
-// printable ASCII.
-std::string yaml_double_quoted(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-// A text as a YAML scalar: as it stands where YAML reads it so (letters,
-// digits, "_", "-", "." and characters beyond ASCII, beginning with none of
-// "-" and "."), else in double quotes.
-std::string yaml_scalar(std::string_view text) {
-    const auto plain_byte = [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return b >= 0x80 || std::isalnum(b) || c == '_' || c == '-' || c == '.';
-    };
-    const bool plain =
-        !text.empty() && text[0] != '-' && text[0] != '.' && std::all_of(text.begin(), text.end(), plain_byte);
-    return plain ? std::string(text) : yaml_double_quoted(text);
-}
-
 std::string weight_text(const TableEntry& e) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", e.weight.value_or(0));
@@ -323,8 +333,8 @@ void write_rime_table(const Table& table, TextWriter& out) {
         if (cases && !cases->empty()) head += "  rules:\n";
         for (const std::string& line : cases ? table.phrase_rule->lines : std::vector<std::string>{}) {
             const std::size_t comma = line.find(", formula: ");
-            head += "    - " + line.substr(0, comma) + "\n      formula: " + yaml_double_quoted(line.substr(comma + 11)) +
-                    "\n";
+            head += "    - " + line.substr(0, comma) +
+                    "\n      formula: " + yaml_double_quoted(line.substr(comma + 11)) + "\n";
         }
     }
     write_lf_text(out, head + std::string(header_end) + "\n\n");

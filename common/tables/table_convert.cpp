@@ -99,12 +99,11 @@ std::string carry_table(Table& table, PeerFormat settings_format, PeerFormat tar
     });
     warnings += dropped(phrases, "phrase", "phrases", target);
     if (unwritable > 0) {
-        warnings += "Warning: " + counted(unwritable, "entry", "entries") +
-                    " dropped: a code or text the " + format_name(target) +
-                    " format cannot write (empty, or with a line break or a field separator)\n";
+        warnings += "Warning: " + counted(unwritable, "entry", "entries") + " dropped: a code or text the " +
+                    format_name(target) + " format cannot write (empty, or with a line break or a field separator)\n";
     }
     // Weights.
-    long weights = 0, stems = 0, phrase_stems = 0;
+    long weights = 0, stems = 0, phrase_stems = 0, rounded = 0;
     for (TableEntry& e : table.entries) {
         if (e.weight && (target == PeerFormat::fcitx || target == PeerFormat::utf8)) {
             ++weights;
@@ -113,6 +112,12 @@ std::string carry_table(Table& table, PeerFormat settings_format, PeerFormat tar
         if (e.weight && e.weight_is_percent && target == PeerFormat::ibus) {
             e.weight = std::round(*e.weight * 100);
             e.weight_is_percent = false;
+        }
+        // ibus-table's frequencies are whole numbers: it passes over a line
+        // with another.
+        if (e.weight && target == PeerFormat::ibus && *e.weight != std::round(*e.weight)) {
+            e.weight = std::round(*e.weight);
+            ++rounded;
         }
         if (!e.stem.empty() && (target == PeerFormat::fcitx || target == PeerFormat::utf8)) {
             ++stems;
@@ -124,6 +129,10 @@ std::string carry_table(Table& table, PeerFormat settings_format, PeerFormat tar
         }
     }
     warnings += dropped(weights, "weight", "weights", target);
+    if (rounded > 0) {
+        warnings += "Warning: " + counted(rounded, "weight", "weights") +
+                    " rounded to a whole number: the ibus format's frequencies are whole\n";
+    }
     warnings += dropped(stems, "stem", "stems", target);
     if (phrase_stems > 0) {
         warnings += "Warning: " + counted(phrase_stems, "stem", "stems") +
@@ -146,8 +155,8 @@ std::string carry_table(Table& table, PeerFormat settings_format, PeerFormat tar
     }
     // Settings the table value names.
     if (target != PeerFormat::rime && !table.exclude_patterns.empty()) {
-        warnings += dropped(static_cast<long>(table.exclude_patterns.size()), "exclude pattern", "exclude patterns",
-                            target);
+        warnings +=
+            dropped(static_cast<long>(table.exclude_patterns.size()), "exclude pattern", "exclude patterns", target);
         table.exclude_patterns.clear();
     }
     if (target != PeerFormat::fcitx && !table.invalid_leads.empty()) {
@@ -161,15 +170,25 @@ std::string carry_table(Table& table, PeerFormat settings_format, PeerFormat tar
         table.wildcards.clear();
     }
     if ((target == PeerFormat::fcitx || target == PeerFormat::utf8) && !table.name.empty()) {
-        warnings += "Warning: the name '" + table.name + "' dropped: the " + format_name(target) +
-                    " format holds none\n";
+        warnings +=
+            "Warning: the name '" + table.name + "' dropped: the " + format_name(target) + " format holds none\n";
     }
     // The bytes and the length of the codes, where the source gave none.
     if (target == PeerFormat::fcitx || target == PeerFormat::ibus) {
+        std::set<char> letters;
+        for (const TableEntry& e : table.entries) letters.insert(e.code.begin(), e.code.end());
         if (table.key_letters.empty()) {
-            std::set<char> letters;
-            for (const TableEntry& e : table.entries) letters.insert(e.code.begin(), e.code.end());
             table.key_letters.assign(letters.begin(), letters.end());
+        } else {
+            // A code's byte that is no key letter: fcitx5 passes over its
+            // entry, so the letters take it in.
+            std::string more;
+            for (const char c : letters)
+                if (table.key_letters.find(c) == std::string::npos) more += c;
+            if (!more.empty()) {
+                warnings += "Warning: the key letters extended by '" + more + "', which codes hold\n";
+                table.key_letters += more;
+            }
         }
         if (table.max_code_length == 0) {
             for (const TableEntry& e : table.entries)
