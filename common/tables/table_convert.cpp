@@ -179,12 +179,14 @@ std::string carry_table(Table& table, PeerFormat settings_format, PeerFormat tar
         for (const TableEntry& e : table.entries) letters.insert(e.code.begin(), e.code.end());
         if (table.key_letters.empty()) {
             table.key_letters.assign(letters.begin(), letters.end());
-        } else {
-            // A code's byte that is no key letter: fcitx5 passes over its
-            // entry, so the letters take it in.
+        } else if (settings_format != target) {
+            // A code's byte that is no key letter of a table from another
+            // format: fcitx5 passes over its entry, so the letters take it
+            // in (printable ASCII: the key letters of a table of the same
+            // format, fcitx5's own marks among them, stand as they are).
             std::string more;
             for (const char c : letters)
-                if (table.key_letters.find(c) == std::string::npos) more += c;
+                if (c > 0x20 && c < 0x7F && table.key_letters.find(c) == std::string::npos) more += c;
             if (!more.empty()) {
                 warnings += "Warning: the key letters extended by '" + more + "', which codes hold\n";
                 table.key_letters += more;
