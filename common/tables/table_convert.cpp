@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/tables/phrase_rule.h"
 #include "common/tables/tally.h"
@@ -64,27 +66,47 @@ void merge_table(Table& into, PeerFormat& settings_format, Table from, PeerForma
                                      from.exclude_patterns.end());
     }
     // Each pair of code and text once: the greater weight, the first place.
-    std::unordered_map<std::string, std::size_t> seen;
-    seen.reserve(into.entries.size() + from.entries.size());
-    const auto pair_of = [](const TableEntry& e) { return e.code + '\t' + e.text; };
-    std::vector<TableEntry> kept;
-    kept.reserve(into.entries.size() + from.entries.size());
-    for (std::vector<TableEntry>* list : {&into.entries, &incoming}) {
-        for (TableEntry& e : *list) {
-            const auto [it, fresh] = seen.emplace(pair_of(e), kept.size());
-            if (fresh) {
-                kept.push_back(std::move(e));
-                continue;
+    // The pairs are sorted by their hash, with their places, so that equal
+    // pairs meet side by side; each one after the first of its pair goes.
+    std::vector<TableEntry>& kept = into.entries;
+    kept.reserve(kept.size() + incoming.size());
+    for (TableEntry& e : incoming) kept.push_back(std::move(e));
+    incoming = {};
+    const auto hash_of = [](const TableEntry& e) {
+        return std::hash<std::string_view>{}(e.code) * 0x9E3779B97F4A7C15ULL ^ std::hash<std::string_view>{}(e.text);
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> order;  // hash, place
+    order.reserve(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) order.emplace_back(hash_of(kept[i]), i);
+    std::sort(order.begin(), order.end());
+    std::vector<bool> gone(kept.size(), false);
+    for (std::size_t run = 0; run < order.size();) {
+        std::size_t end = run + 1;
+        while (end < order.size() && order[end].first == order[run].first) ++end;
+        // Within a run of one hash, each entry against the earlier ones kept.
+        for (std::size_t i = run + 1; i < end; ++i) {
+            TableEntry& e = kept[order[i].second];
+            for (std::size_t j = run; j < i; ++j) {
+                TableEntry& first = kept[order[j].second];
+                if (gone[order[j].second] || first.code != e.code || first.text != e.text) continue;
+                if (e.weight && (!first.weight || *e.weight > *first.weight)) {
+                    first.weight = e.weight;
+                    first.weight_is_percent = e.weight_is_percent;
+                }
+                if (first.stem.empty()) first.stem = std::move(e.stem);
+                gone[order[i].second] = true;
+                break;
             }
-            TableEntry& old = kept[it->second];
-            if (e.weight && (!old.weight || *e.weight > *old.weight)) {
-                old.weight = e.weight;
-                old.weight_is_percent = e.weight_is_percent;
-            }
-            if (old.stem.empty()) old.stem = std::move(e.stem);
         }
+        run = end;
     }
-    into.entries = std::move(kept);
+    std::size_t place = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (gone[i]) continue;
+        if (place != i) kept[place] = std::move(kept[i]);
+        ++place;
+    }
+    kept.resize(place);
 }
 
 std::string carry_table(Table& table, PeerFormat settings_format, PeerFormat target) {
