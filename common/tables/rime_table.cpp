@@ -349,11 +349,25 @@ void write_rime_schema(const Table& table, TextWriter& out) {
     std::string text;
     for (const std::string& c : table.comments) text += "# " + c + "\n";
     const std::string name = yaml_scalar(table.name);
-    write_lf_text(out, text + "schema:\n  schema_id: " + name + "\n  name: " + name +
-                           "\n  version: \"1.0\"\nengine:\n"
-                           "  processors: [speller]\n  segmentors: [abc_segmentor]\n  translators: [table_translator]\n"
-                           "speller:\n  alphabet: " +
-                           keys + "\ntranslator:\n  dictionary: " + name + "\n");
+    // The engine of a table schema, as Rime's own have it: keys of the
+    // alphabet go to the speller, space and the digits select, Return
+    // commits the code, others pass through; the table translator gives the
+    // candidates, each text once.
+    text += "schema:\n  schema_id: " + name + "\n  name: " + name +
+            "\n  version: \"1.0\"\nengine:\n"
+            "  processors:\n    - ascii_composer\n    - speller\n    - selector\n    - navigator\n"
+            "    - express_editor\n"
+            "  segmentors:\n    - ascii_segmentor\n    - abc_segmentor\n    - fallback_segmentor\n"
+            "  translators:\n    - table_translator\n"
+            "  filters:\n    - uniquifier\n"
+            "speller:\n  alphabet: " +
+            keys + "\n";
+    // A shape code of a fixed length (Wubi's 4, Cangjie's 5): the sole
+    // candidate of a full code is committed as it is typed.
+    if (table.max_code_length > 0 && table.max_code_length <= 5) {
+        text += "  max_code_length: " + std::to_string(table.max_code_length) + "\n  auto_select: true\n";
+    }
+    write_lf_text(out, text + "translator:\n  dictionary: " + name + "\n");
 }
 
 }  // namespace glyphora

@@ -410,8 +410,11 @@ TEST(UntabulonFormats, WhatEachFormatHolds) {
     // The schema beside a Rime dictionary, its alphabet the keys' bytes.
     expect_result(untabulon({"-f", "rime-schema", "-n", "my"}, dict),
                   "# A Rime schema written by untabulon, for the dictionary my.dict.yaml.\nschema:\n  schema_id: my\n"
-                  "  name: my\n  version: \"1.0\"\nengine:\n  processors: [speller]\n  segmentors: [abc_segmentor]\n"
-                  "  translators: [table_translator]\nspeller:\n  alphabet: \"abp\"\ntranslator:\n  dictionary: my\n",
+                  "  name: my\n  version: \"1.0\"\nengine:\n  processors:\n    - ascii_composer\n    - speller\n"
+                  "    - selector\n    - navigator\n    - express_editor\n  segmentors:\n    - ascii_segmentor\n"
+                  "    - abc_segmentor\n    - fallback_segmentor\n  translators:\n    - table_translator\n"
+                  "  filters:\n    - uniquifier\nspeller:\n  alphabet: \"abp\"\n  max_code_length: 2\n"
+                  "  auto_select: true\ntranslator:\n  dictionary: my\n",
                   "", 0, "rime-schema");
     // The name comes from the file name when no -n gives one.
     const std::string dir = temp_dir();
