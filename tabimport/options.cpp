@@ -21,7 +21,8 @@ bool parse_options(const std::vector<std::string>& args, TabimportOptions& optio
         const std::string value = !valued ? "" : arg.size() > 2 ? arg.substr(2) : args[++i];
         if (valued && (arg[1] == 'f' || arg[1] == 't')) {
             const std::optional<PeerFormat> format = peer_format_of_name(value);
-            if (!format) fail(exit_failure, "unknown format '" + value + "'; one of fcitx, ibus, rime, utf8\n");
+            if (!format)
+                fail(exit_failure, "unknown format '" + value + "'; one of fcitx, ibus, rime, utf8, phrases\n");
             (arg[1] == 'f' ? options.format : options.target) = format;
         } else if (valued && arg[1] == 'p') {
             const std::string& rule = value;
@@ -80,7 +81,8 @@ const std::string& usage_text() {
         "\t<<Turn a UTF-8 Table of another Input Method into an Input Table>>\n"
         "Usage:\ttabimport -f format -m[g,b,h,k,s] [-p rule] [-x regex]... [table] > table\n"
         "      \ttabimport -t format -f format [table] [-f format table]... > table\n"
-        "      \t-f fcitx, ibus (a source or a database), rime or utf8;\n"
+        "      \t-f fcitx, ibus (a source or a database), rime, utf8 or phrases\n"
+        "      \t   (phrasor's phrase lists, in GB 2312 or UTF-8);\n"
         "      \t-m[g,b,h,k,s]  g for GB;\tb for ETen Big5;\th for HongKong Big5;\n"
         "      \t           k for GBK;\ts for Big5-HKSCS.\n"
         "      \t-p the key a slot takes: longest (default), weight, first or last;\n"

@@ -14,7 +14,9 @@ bool format_named(const std::string& name, UntabulonOptions& options) {
         options.peer.reset();
         return true;
     }
+    // A phrase list is phrasor's, of phrases: a dictionary holds characters.
     options.peer = peer_format_of_name(name);
+    if (options.peer == PeerFormat::phrases) options.peer.reset();
     return options.peer.has_value();
 }
 

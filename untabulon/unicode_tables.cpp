@@ -138,7 +138,8 @@ Table unicode_table(const DictionaryImage& image, const CharSet& set, PeerFormat
             table.wildcards = std::string(1, static_cast<char>(h.wildkey));
         break;
     case PeerFormat::rime: table.comments = {"A Rime dictionary " + origin + "."}; break;
-    case PeerFormat::fcitx: break;
+    case PeerFormat::fcitx:
+    case PeerFormat::phrases: break;
     }
     for (std::size_t i = 0; i < c.entries.size();) {
         // Characters of one key keep their order: ibus-table takes it from a

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The UTF-8 table formats of other input methods (fcitx5's libime,
-// ibus-table, Rime) and the table compiler's own format in UTF-8, by the
-// names the command lines give them. Each has a module of its own beside
-// this file: fcitx_table, ibus_table (and ibus_database), rime_table and
-// utf8_table.
+// ibus-table, Rime), the table compiler's own format in UTF-8 and phrasor's
+// phrase lists, by the names the command lines give them. Each has a module
+// of its own beside this file: fcitx_table, ibus_table (and ibus_database),
+// rime_table, utf8_table and phrase_list.
 #pragma once
 
 #include <optional>
@@ -16,9 +16,10 @@
 
 namespace glyphora {
 
-enum class PeerFormat { fcitx, ibus, rime, utf8 };
+enum class PeerFormat { fcitx, ibus, rime, utf8, phrases };
 
-inline constexpr PeerFormat peer_formats[] = {PeerFormat::fcitx, PeerFormat::ibus, PeerFormat::rime, PeerFormat::utf8};
+inline constexpr PeerFormat peer_formats[] = {PeerFormat::fcitx, PeerFormat::ibus, PeerFormat::rime, PeerFormat::utf8,
+                                              PeerFormat::phrases};
 
 // The name an -f option gives a format.
 constexpr std::string_view peer_format_name(PeerFormat format) {
@@ -26,6 +27,7 @@ constexpr std::string_view peer_format_name(PeerFormat format) {
     case PeerFormat::fcitx: return "fcitx";
     case PeerFormat::ibus: return "ibus";
     case PeerFormat::rime: return "rime";
+    case PeerFormat::phrases: return "phrases";
     case PeerFormat::utf8: break;
     }
     return "utf8";

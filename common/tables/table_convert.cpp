@@ -21,9 +21,26 @@ RuleGrammar grammar_of(PeerFormat format) {
     case PeerFormat::ibus: return RuleGrammar::ibus;
     case PeerFormat::rime: return RuleGrammar::rime;
     case PeerFormat::fcitx:
-    case PeerFormat::utf8: break;
+    case PeerFormat::utf8:
+    case PeerFormat::phrases: break;
     }
     return RuleGrammar::fcitx;
+}
+
+// What each format holds beside codes and texts.
+struct Holds {
+    bool phrases, weights, stems, rule, patterns, invalid_leads, wildcard, name;
+};
+
+Holds holds_of(PeerFormat format) {
+    switch (format) {
+    case PeerFormat::fcitx: return {true, false, false, true, false, true, false, false};
+    case PeerFormat::ibus: return {true, true, true, true, false, false, true, true};
+    case PeerFormat::rime: return {true, true, true, true, true, false, false, true};
+    case PeerFormat::utf8: return {false, false, false, false, false, false, true, false};
+    case PeerFormat::phrases: break;
+    }
+    return {true, false, false, false, false, false, false, false};
 }
 
 std::string format_name(PeerFormat format) { return std::string(peer_format_name(format)); }
@@ -40,7 +57,8 @@ bool writable(std::string_view field, PeerFormat target, bool code) {
     if (field.empty() || field.find_first_of("\n\r") != std::string_view::npos) return false;
     switch (target) {
     case PeerFormat::fcitx:
-    case PeerFormat::utf8: return !code || field.find_first_of(" \t") == std::string_view::npos;
+    case PeerFormat::utf8:
+    case PeerFormat::phrases: return !code || field.find_first_of(" \t") == std::string_view::npos;
     case PeerFormat::ibus:
     case PeerFormat::rime: break;
     }
@@ -111,12 +129,13 @@ void merge_table(Table& into, PeerFormat& settings_format, Table from, PeerForma
 
 std::string carry_table(Table& table, PeerFormat settings_format, PeerFormat target) {
     std::string warnings;
+    const Holds holds = holds_of(target);
     // The entries the format cannot write, and phrases in the UTF-8 table,
     // whose lines give characters.
     long unwritable = 0, phrases = 0;
     std::erase_if(table.entries, [&](const TableEntry& e) {
         if (!writable(e.code, target, true) || !writable(e.text, target, false)) return ++unwritable, true;
-        if (target == PeerFormat::utf8 && characters_of(e.text).count > 1) return ++phrases, true;
+        if (!holds.phrases && characters_of(e.text).count > 1) return ++phrases, true;
         return false;
     });
     warnings += dropped(phrases, "phrase", "phrases", target);
@@ -127,7 +146,7 @@ std::string carry_table(Table& table, PeerFormat settings_format, PeerFormat tar
     // Weights.
     long weights = 0, stems = 0, phrase_stems = 0, rounded = 0;
     for (TableEntry& e : table.entries) {
-        if (e.weight && (target == PeerFormat::fcitx || target == PeerFormat::utf8)) {
+        if (e.weight && !holds.weights) {
             ++weights;
             e.weight.reset();
         }
@@ -141,7 +160,7 @@ std::string carry_table(Table& table, PeerFormat settings_format, PeerFormat tar
             e.weight = std::round(*e.weight);
             ++rounded;
         }
-        if (!e.stem.empty() && (target == PeerFormat::fcitx || target == PeerFormat::utf8)) {
+        if (!e.stem.empty() && !holds.stems) {
             ++stems;
             e.stem.clear();
         }
@@ -161,8 +180,8 @@ std::string carry_table(Table& table, PeerFormat settings_format, PeerFormat tar
                     " of phrases dropped: the ibus format holds construct codes of characters only\n";
     }
     // The rule, in the target's grammar.
-    if (table.phrase_rule && target == PeerFormat::utf8) {
-        warnings += "Warning: the phrase rule dropped: the utf8 format holds none\n";
+    if (table.phrase_rule && !holds.rule) {
+        warnings += "Warning: the phrase rule dropped: the " + format_name(target) + " format holds none\n";
         table.phrase_rule.reset();
     } else if (table.phrase_rule && table.phrase_rule->grammar != grammar_of(target)) {
         std::string why, lost;
@@ -176,22 +195,22 @@ std::string carry_table(Table& table, PeerFormat settings_format, PeerFormat tar
         }
     }
     // Settings the table value names.
-    if (target != PeerFormat::rime && !table.exclude_patterns.empty()) {
+    if (!holds.patterns && !table.exclude_patterns.empty()) {
         warnings +=
             dropped(static_cast<long>(table.exclude_patterns.size()), "exclude pattern", "exclude patterns", target);
         table.exclude_patterns.clear();
     }
-    if (target != PeerFormat::fcitx && !table.invalid_leads.empty()) {
+    if (!holds.invalid_leads && !table.invalid_leads.empty()) {
         warnings += "Warning: the invalid lead letters '" + table.invalid_leads + "' dropped: the " +
                     format_name(target) + " format holds none\n";
         table.invalid_leads.clear();
     }
-    if ((target == PeerFormat::fcitx || target == PeerFormat::rime) && !table.wildcards.empty()) {
+    if (!holds.wildcard && !table.wildcards.empty()) {
         warnings += "Warning: the wildcard symbol '" + table.wildcards.substr(0, 1) + "' dropped: the " +
                     format_name(target) + " format holds none\n";
         table.wildcards.clear();
     }
-    if ((target == PeerFormat::fcitx || target == PeerFormat::utf8) && !table.name.empty()) {
+    if (!holds.name && !table.name.empty()) {
         warnings +=
             "Warning: the name '" + table.name + "' dropped: the " + format_name(target) + " format holds none\n";
     }

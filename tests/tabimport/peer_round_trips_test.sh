@@ -34,7 +34,13 @@ for t in wubi-jidian86 wubi-haifeng86 cangjie5 cantonese; do
   f=/usr/share/ibus-table/tables/$t.db
   if [ -f "$f" ]; then sources+=("ibus:$f"); else echo "$f not installed (an ibus-table package): skipped"; fi
 done
-[ ${#sources[@]} -gt 0 ] || { echo "no peer table installed: skipped"; exit 77; }
+# A legacy user's tables: the sample Wubi dictionary's characters and the
+# phrase list phrasor writes for a text, merged into one table.
+src=$(cd "$(dirname "$0")/../.." && pwd)
+"$build/untabulon/untabulon" -f utf8 "$build/dictionaries/wubi.dic" > "$work/chars.tab"
+HZINPUTDIR=$build/dictionaries "$build/phrasor/phrasor" -c < "$src/data/tang-gb.txt" > "$work/tang.tit" 2> /dev/null
+sources+=("merged:$work/chars.tab:$work/tang.tit")
+[ ${#sources[@]} -gt 1 ] || { echo "no peer table installed: skipped"; exit 77; }
 WORK=$work TABIMPORT=$build/tabimport/tabimport python3 - "${sources[@]}" << 'PY'
 import os, re, shutil, sqlite3, subprocess, sys
 
@@ -115,10 +121,38 @@ def run(args, out):
 
 
 print(f"{'source':<22} {'target':<6} {'rows':>8} {'kept':>8} {'dropped':>8}")
+def utf8_table_pairs(path):
+    """A Glyphora table in UTF-8: a key, then its characters; preview records
+    are keys of characters too."""
+    pairs = set()
+    with open(path, encoding="utf-8", newline="\n") as f:
+        data = False
+        for line in f.read().replace("\r", "").split("\n"):
+            if line in ("BEGINPREVIEW", "BEGINDICTIONARY"):
+                data = True
+            elif data and line and not line.startswith("#"):
+                key, *chars = line.split(" ")
+                pairs |= {(key, c) for c in "".join(chars)}
+    return pairs
+
+
+def phrase_pairs(path):
+    """phrasor's list in GB 2312: a code, a tab, a phrase."""
+    with open(path, "rb") as f:
+        lines = f.read().replace(b"\r", b"").split(b"\n")
+    return {tuple(l.decode("gb2312").split("\t", 1)) for l in lines if l and not l.startswith(b"#")}
+
+
 for source in sys.argv[1:]:
     fmt, path = source.split(":", 1)
     name = os.path.basename(path).split(".")[0]
-    want = db_pairs(path) if fmt == "ibus" else text_pairs(fmt, path)
+    inputs = ["-f", fmt, path]
+    if fmt == "merged":
+        chars, phrases = path.split(":")
+        want, name, inputs = utf8_table_pairs(chars) | phrase_pairs(phrases), "wubi+tang", ["-f", "utf8", chars,
+                                                                                          "-f", "phrases", phrases]
+    else:
+        want = db_pairs(path) if fmt == "ibus" else text_pairs(fmt, path)
     for target in ("fcitx", "ibus", "rime"):
         tag = f"{name} ({fmt}) -> {target}"
         # fcitx5's lines part code and text at a blank: a code with one
@@ -126,7 +160,7 @@ for source in sys.argv[1:]:
         want_here = {p for p in want if target != "fcitx" or not re.search(r"[ \t]", p[0])}
         out = f"{work}/{name}-{fmt}-{target}"
         written = out + ".txt"
-        if run([tabimport, "-t", target, "-f", fmt, path], written) != 0:
+        if run([tabimport, "-t", target] + inputs, written) != 0:
             fail(f"{tag}: tabimport -t failed")
             continue
         got = text_pairs(target, written)
@@ -169,6 +203,8 @@ for source in sys.argv[1:]:
             if count != len(want_here):
                 fail(f"{tag}: rime_deployer collected {count} entries, not {len(want_here)}")
         # Back into the source's format (a database as an ibus-table source).
+        if fmt == "merged":
+            continue
         back = out + ".back"
         if run([tabimport, "-t", fmt, "-f", target, written], back) != 0 or text_pairs(fmt, back) != want_here:
             fail(f"{tag}: back in {fmt}, the pairs differ from the source's")

@@ -122,4 +122,28 @@ TEST(TabimportWhole, TablesMerged) {
               "tabimport: Bad argument 'x.txt': a table follows the -f of its format\r\n" + usage);
 }
 
+// phrasor's phrase lists, in GB 2312 or UTF-8, cxterm's or NJStar's.
+TEST(TabimportWhole, PhraseListsRead) {
+    const struct {
+        const char* name;
+        std::string list;
+        std::string err;
+    } cases[] = {
+        {"cxterm, GB 2312", "# Wu Bi Phrases created by phrasor 1.0\r\n# a date\r\naabb\t\xB0\xA1\xB0\xA2\r\n", ""},
+        {"NJStar, UTF-8", "* Wu Bi Phrases created by phrasor 1.0\n* a date\naabb\t" + a + e + "\n", ""},
+        {"a line without a tab, and a phrase in neither", "# h\nnotab\naabb\t" + a + e + "\nxx\t\xB0\n",
+         "Warning: 1 malformed line passed over (line 2)\r\nWarning: 1 line that is no UTF-8 passed over (line 4)\r\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = tabimport({"-t", "fcitx", "-f", "phrases"}, c.list);
+        EXPECT_EQ(r.code, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, "KeyCode=ab\nLength=4\n[Data]\naabb " + a + e + "\n") << c.name;
+        EXPECT_EQ(r.err, c.err.empty() ? "" : said_by("tabimport", c.err)) << c.name;
+    }
+    const RunResult none = tabimport({"-t", "fcitx", "-f", "phrases"}, "\n\n");
+    EXPECT_EQ(none.code, 1);
+    EXPECT_EQ(none.err, said_by("tabimport",
+                                "The table standard input has no header line and no entry: it is no phrase list\r\n"));
+}
+
 }  // namespace
