@@ -221,8 +221,12 @@ void write_native_table(const Table& table, TextWriter& out) {
     write_text(out, head);
     if (table.has_preview) {
         write_text(out, keyword_line(TableSection::preview));
-        for (const TableEntry& e : table.entries)
-            if (e.section == TableSection::preview) write_text(out, *table_line(e.code, TableSection::preview, e.text));
+        for (const TableEntry& e : table.entries) {
+            // A key no escape can write has no line (the callers keep none).
+            if (e.section != TableSection::preview) continue;
+            if (const std::optional<std::string> line = table_line(e.code, TableSection::preview, e.text))
+                write_text(out, *line);
+        }
     }
     write_text(out, keyword_line(TableSection::dictionary));
     std::string texts;
@@ -238,7 +242,8 @@ void write_native_table(const Table& table, TextWriter& out) {
                table.entries[j].code == first.code;
              ++j)
             texts += table.entries[j].text;
-        write_text(out, *table_line(first.code, TableSection::dictionary, texts));
+        if (const std::optional<std::string> line = table_line(first.code, TableSection::dictionary, texts))
+            write_text(out, *line);
         i = j;
     }
 }

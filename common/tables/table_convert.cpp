@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/key_escape.h"
 #include "common/tables/phrase_rule.h"
 #include "common/tables/tally.h"
 #include "common/unicode.h"
@@ -56,8 +57,8 @@ std::string dropped(long n, std::string_view one, std::string_view many, PeerFor
 bool writable(std::string_view field, PeerFormat target, bool code) {
     if (field.empty() || field.find_first_of("\n\r") != std::string_view::npos) return false;
     switch (target) {
+    case PeerFormat::utf8: return !code || escapable_key(field);  // the table compiler's keys
     case PeerFormat::fcitx:
-    case PeerFormat::utf8:
     case PeerFormat::phrases: return !code || field.find_first_of(" \t") == std::string_view::npos;
     case PeerFormat::ibus:
     case PeerFormat::rime: break;

@@ -122,6 +122,20 @@ TEST(TabimportWhole, TablesMerged) {
               "tabimport: Bad argument 'x.txt': a table follows the -f of its format\r\n" + usage);
 }
 
+// A code the target's lines cannot hold is dropped with a count: a blank
+// in fcitx5's, a byte of 0x80 and above in the table compiler's (its keys
+// are ASCII).
+TEST(TabimportWhole, CodesTheTargetCannotWrite) {
+    const std::string table = "[Data]\naa " + a + "\nb\xC3\xA9 " + e + "\n";
+    for (const char* target : {"utf8", "phrases"}) {
+        const RunResult r = tabimport({"-t", target, "-f", "fcitx"}, table);
+        EXPECT_EQ(r.code, 0) << target << r.err;
+        const bool ascii_keys = std::string(target) == "utf8";
+        EXPECT_EQ(r.out.find("b\xC3\xA9") == std::string::npos, ascii_keys) << target << ": " << r.out;
+        EXPECT_EQ(r.err.find("1 entry dropped: a code or text the") != std::string::npos, ascii_keys) << r.err;
+    }
+}
+
 // phrasor's phrase lists, in GB 2312 or UTF-8, cxterm's or NJStar's.
 TEST(TabimportWhole, PhraseListsRead) {
     const struct {
