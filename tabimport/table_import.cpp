@@ -125,12 +125,15 @@ void import_table(ImportState& state, const Table& table, const TableRead& read)
     }
     if (!table.wildcards.empty()) state.wildkey = static_cast<std::uint8_t>(table.wildcards[0]);
     for (const TableEntry& e : table.entries) {
+        state.weights += e.weight.has_value();
+        state.stems += !e.stem.empty();
         if (e.section == TableSection::preview) {
             import_preview(state, e);
         } else {
             import_entry(state, e);
         }
     }
+    state.phrase_rule = table.phrase_rule.has_value() && !table.phrase_rule->lines.empty();
     // What the reader passed over came before, or between, the entries.
     state.malformed.merge(read.malformed);
     state.invalid_utf8.merge(read.invalid_utf8);
@@ -286,6 +289,16 @@ std::string import_warnings(const ImportState& state, const ChosenKeys& chosen, 
            said(state.bad_patterns, "exclude pattern that is no regular expression passed over",
                 "exclude patterns that are no regular expression passed over") +
            (state.bad_patterns.count == 0 ? "" : "Warning: the pattern " + state.first_bad_pattern + "\n") +
+           (state.weights == 0 ? ""
+                               : "Warning: " + counted(state.weights, "weight", "weights") +
+                                     " not carried: a legacy table holds none (they chose the keys; tabimport -t "
+                                     "carries them)\n") +
+           (state.stems == 0 ? ""
+                             : "Warning: " + counted(state.stems, "stem", "stems") +
+                                   " not carried: a legacy table holds none (tabimport -t carries them)\n") +
+           (!state.phrase_rule ? ""
+                               : std::string("Warning: the phrase rule not carried: a legacy table holds none "
+                                             "(tabimport -t carries it)\n")) +
            (chosen.characters_with_several == 0
                 ? ""
                 : "Warning: " + counted(chosen.characters_with_several, "character", "characters") +

@@ -52,6 +52,11 @@ struct ImportState {
     Tally escaped;                     // keys with bytes the table writes escaped
     Tally malformed;                   // entries that are none a dictionary can hold
     Tally invalid_utf8;                // entries that are no UTF-8
+    // What a legacy table holds no place for: the weights (they choose the
+    // keys), the stems, the phrase rule.
+    long weights = 0;
+    long stems = 0;
+    bool phrase_rule = false;
 };
 
 // Ends the run with a message, naming the pattern and why, when a pattern

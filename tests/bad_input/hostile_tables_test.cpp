@@ -105,7 +105,7 @@ TEST(HostileTables, RimeHeaderReadAsYaml) {
     } cases[] = {
         {"a flow list", "encoder:\n  exclude_patterns: [\"^z\"]\n", entries, excluded, ""},
         {"a flow map", "encoder: {exclude_patterns: ['^z'], rules: [{length_equal: 2, formula: AaAbBaBb}]}\n", entries,
-         excluded, ""},
+         excluded, "Warning: the phrase rule not carried: a legacy table holds none (tabimport -t carries it)\r\n"},
         {"a comment after a pattern", "encoder:\n  exclude_patterns:\n    - ^z   # keys of z\n", entries, excluded, ""},
         {"columns as a flow list", "columns: [code, text]\n", "zab\t" + a554a + "\n",
          "BEGINDICTIONARY\nzab " + gb0 + "\n", ""},

@@ -58,9 +58,12 @@ TEST(Tabimport, RoundTripThroughEveryFormat) {
             // The preview records go out as further keys and come back as
             // preview records; the UTF-8 table has a preview section.
             const bool previews = original[3] != 0 || original[4] != 0;
+            // ibus-table's frequencies are weights, which a legacy table holds none of.
+            const std::string weights = "weights not carried: a legacy table holds none";
+            EXPECT_EQ(table.err.find(weights) != std::string::npos, format == "ibus") << s.file << " " << format;
             if (previews && format != "utf8") {
                 EXPECT_NE(table.err.find("characters with several keys"), std::string::npos) << s.file << " " << format;
-            } else {
+            } else if (format != "ibus") {
                 EXPECT_EQ(table.err, "") << s.file << " " << format;
             }
             std::vector<std::string> compile_args = s.mode;
@@ -118,11 +121,15 @@ TEST(Tabimport, FormatsAndWarnings) {
          {"-f", "rime", "-mg", "-p", "weight"},
          "---\nname: x\n...\n" + u554a + "\tyue\t5%\n" + u554a + "\tle\t95%\n" + u963f + "\ta\n",
          "BEGINPREVIEW\nyue " + gb(0) + "\nBEGINDICTIONARY\na " + gb(1) + "\nle " + gb(0) + "\n",
+         "Warning: 2 weights not carried: a legacy table holds none (they chose the keys; tabimport -t carries "
+         "them)\r\n"
          "Warning: 1 character with several keys: the others written as 1 preview record\r\n"},
         {"rime: the longest, then the greatest weight",
          {"-f", "rime", "-mg"},
          "---\nname: x\n...\n" + u554a + "\tab\t1\n" + u554a + "\tcd\t7\n" + u554a + "\tx\t100\n",
          "BEGINPREVIEW\nab " + gb(0) + "\nx " + gb(0) + "\nBEGINDICTIONARY\ncd " + gb(0) + "\n",
+         "Warning: 3 weights not carried: a legacy table holds none (they chose the keys; tabimport -t carries "
+         "them)\r\n"
          "Warning: 1 character with several keys: the others written as 2 preview records\r\n"},
         {"rime: the encoder's exclude patterns keep their keys out of the slots while there is another",
          {"-f", "rime", "-mg"},
@@ -130,6 +137,7 @@ TEST(Tabimport, FormatsAndWarnings) {
          "  rules:\n    - length_equal: 2\n      formula: \"AaAbBaBb\"\n...\n" +
              u554a + "\txab\n" + u554a + "\tab\n" + u963f + "\tzz\n",
          "BEGINPREVIEW\nxab " + gb(0) + "\nBEGINDICTIONARY\nab " + gb(0) + "\nzz " + gb(1) + "\n",
+         "Warning: the phrase rule not carried: a legacy table holds none (tabimport -t carries it)\r\n"
          "Warning: 1 character with several keys: the others written as 1 preview record\r\n"},
         {"-x, repeated",
          {"-f", "fcitx", "-mg", "-x", "^x", "-x", "q$"},
@@ -160,12 +168,15 @@ TEST(Tabimport, FormatsAndWarnings) {
          "BEGIN_DEFINITION\nSINGLE_WILDCARD_CHAR = *\nEND_DEFINITION\nBEGIN_TABLE\nab\t" + u554a +
              "\t10\nEND_TABLE\nzz\t" + u963f + "\t1\n",
          "BEGINDICTIONARY\nab " + gb(0) + "\n",
-         ""},
+         "Warning: 1 weight not carried: a legacy table holds none (they chose the keys; tabimport -t carries "
+         "them)\r\n"},
         {"rime: the header, comments, a weight column",
          {"-f", "rime", "-mb"},
          "# a comment\n---\nname: x\n...\n\n# more\n" + u4e42 + "\tci\t100\n\xF0\xA0\x80\x80\tx\n",
          "BEGINDICTIONARY\nci \xC9\x40\n",
-         "Warning: 1 character that is not in Big5 passed over (line 8)\r\n"},
+         "Warning: 1 character that is not in Big5 passed over (line 8)\r\n"
+         "Warning: 1 weight not carried: a legacy table holds none (they chose the keys; tabimport -t carries "
+         "them)\r\n"},
         {"rime: a columns list that puts the code first",
          {"-f", "rime", "-mg"},
          "---\nname: x\ncolumns:\n  - code\n  - text\nsort: original\n...\nab\t" + u554a + "\nc\n",
@@ -286,6 +297,8 @@ TEST(Tabimport, IbusDatabase) {
     EXPECT_EQ(logical(body(r.out)), "BEGINPREVIEW\nab " + gb(0) + "\nBEGINDICTIONARY\nzz " + gb(0) + "\n");
     EXPECT_EQ(r.err, said_by("tabimport",
                              "Warning: 1 entry of more than one character passed over (row 3)\r\n"
+                             "Warning: 3 weights not carried: a legacy table holds none (they chose the keys; "
+                             "tabimport -t carries them)\r\n"
                              "Warning: 1 character with several keys: the others written as 1 preview record\r\n"));
     make_db("other.db", "CREATE TABLE words (a TEXT);");
     const RunResult none = tabimport({"-f", "ibus", "-mg", dir + "/other.db"}, "");
