@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -241,9 +242,16 @@ struct RimeReader {
     }
 };
 
+// A weight as Rime's tables write it: a whole number in all its digits
+// (wubi86's 99454797), else with the digits a double holds.
 std::string weight_text(const TableEntry& e) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", e.weight.value_or(0));
+    const double w = e.weight.value_or(0);
+    char text[40];
+    if (std::fabs(w) < 1e15 && w == std::floor(w)) {
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(w));
+    } else {
+        std::snprintf(text, sizeof text, "%.15g", w);
+    }
     return std::string(text) + (e.weight_is_percent ? "%" : "");
 }
 

@@ -108,6 +108,43 @@ def text_pairs(fmt, path):
     return pairs
 
 
+def weights_of(fmt, path):
+    """The whole-number weights of a Rime table or an ibus-table database,
+    by pair of code and text (a percentage is no such weight)."""
+    weights = {}
+    if fmt == "ibus":
+        db = sqlite3.connect(f"file:{path}?mode=ro&immutable=1", uri=True)
+        for k, p, f in db.execute("SELECT tabkeys, phrase, freq FROM phrases"):
+            if k and p and isinstance(f, int):
+                weights[(k, p)] = max(weights.get((k, p), f), f)
+        db.close()
+        return weights
+    columns, data = ["text", "code", "weight"], False
+    with open(path, encoding="utf-8", errors="replace") as f:
+        lines = f.read().split("\n")
+    listing = False
+    for line in lines:
+        if not data:
+            if line == "..." or line.startswith("... "):
+                data = True
+            elif line.startswith("columns:"):
+                rest = line[8:].strip()
+                columns, listing = ([c.strip() for c in rest.strip("[]").split(",")], False) if rest else ([], True)
+            elif listing and line.strip().startswith("- "):
+                columns.append(line.strip()[2:].strip())
+            elif listing:
+                listing = False
+            continue
+        if "weight" not in columns or not line or line.startswith("#"):
+            continue
+        fields = line.split("\t")
+        t, c, w = columns.index("text"), columns.index("code"), columns.index("weight")
+        if len(fields) > max(t, c, w) and fields[w].isdigit():
+            key = (fields[c], fields[t])
+            weights[key] = max(weights.get(key, int(fields[w])), int(fields[w]))
+    return weights
+
+
 def db_pairs(path):
     db = sqlite3.connect(f"file:{path}?mode=ro&immutable=1", uri=True)
     pairs = {(k, p) for k, p in db.execute("SELECT tabkeys, phrase FROM phrases") if k and p}
@@ -181,6 +218,17 @@ for source in sys.argv[1:]:
             subprocess.run(["ibus-table-createdb", "-s", written, "-n", out + ".db"], capture_output=True)
             if not os.path.exists(out + ".db") or db_pairs(out + ".db") != want_here:
                 fail(f"{tag}: ibus-table-createdb's database differs from the source")
+            # Where both hold weights, they agree.
+            elif fmt in ("rime", "ibus"):
+                source_weights, compiled = weights_of(fmt, path), weights_of("ibus", out + ".db")
+                differ = [p for p, w in source_weights.items() if compiled.get(p) != w]
+                if differ:
+                    fail(f"{tag}: {len(differ)} weights differ from the source's, as {differ[0]}")
+        if target == "rime" and fmt in ("rime", "ibus"):
+            source_weights, written_weights = weights_of(fmt, path), weights_of("rime", written)
+            differ = [p for p, w in source_weights.items() if written_weights.get(p) != w]
+            if differ:
+                fail(f"{tag}: {len(differ)} weights differ from the source's, as {differ[0]}")
         if target == "rime" and shutil.which("rime_deployer"):
             rime = out + "-rime"
             os.makedirs(rime)

@@ -122,6 +122,19 @@ TEST(TabimportWhole, TablesMerged) {
               "tabimport: Bad argument 'x.txt': a table follows the -f of its format\r\n" + usage);
 }
 
+// Weights keep every digit: Rime's own are counts of eight digits and more,
+// and some have a fraction; ibus-table's frequencies are whole.
+TEST(TabimportWhole, WeightsKeepTheirDigits) {
+    const std::string table = "---\nname: w\n...\n" + a + "\ta\t99454797\n" + e + "\tzzxx\t450.5\n";
+    const RunResult rime = tabimport({"-t", "rime", "-f", "rime"}, table);
+    EXPECT_NE(rime.out.find(a + "\ta\t99454797\n" + e + "\tzzxx\t450.5\n"), std::string::npos) << rime.out;
+    const RunResult ibus = tabimport({"-t", "ibus", "-f", "rime"}, table);
+    EXPECT_NE(ibus.out.find("a\t" + a + "\t99454797\nzzxx\t" + e + "\t451\n"), std::string::npos) << ibus.out;
+    EXPECT_EQ(ibus.err, said_by("tabimport",
+                                "Warning: 1 weight rounded to a whole number: the ibus format's "
+                                "frequencies are whole\r\n"));
+}
+
 // A code the target's lines cannot hold is dropped with a count: a blank
 // in fcitx5's, a byte of 0x80 and above in the table compiler's (its keys
 // are ASCII).
