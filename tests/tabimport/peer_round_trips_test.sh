@@ -13,6 +13,7 @@
 set -u
 build=$(cd "$1" && pwd)
 command -v python3 > /dev/null || { echo "python3 not installed: skipped"; exit 77; }
+. "$(dirname "$0")/../support/peer_packages.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 sources=()
@@ -22,17 +23,17 @@ if command -v libime_tabledict > /dev/null; then
     if [ -f "$f" ]; then
       libime_tabledict -d "$f" "$work/$t.txt" && sources+=("fcitx:$work/$t.txt")
     else
-      echo "$f not installed (Debian package libime-data): skipped"
+      echo "$f not installed (Debian package $(package_of "$f")): skipped"
     fi
   done
 fi
 for t in wubi86 cangjie5 luna_pinyin stroke; do
   f=/usr/share/rime-data/$t.dict.yaml
-  if [ -f "$f" ]; then sources+=("rime:$f"); else echo "$f not installed (a rime-data package): skipped"; fi
+  if [ -f "$f" ]; then sources+=("rime:$f"); else echo "$f not installed (Debian package $(package_of "$f")): skipped"; fi
 done
 for t in wubi-jidian86 wubi-haifeng86 cangjie5 cantonese; do
   f=/usr/share/ibus-table/tables/$t.db
-  if [ -f "$f" ]; then sources+=("ibus:$f"); else echo "$f not installed (an ibus-table package): skipped"; fi
+  if [ -f "$f" ]; then sources+=("ibus:$f"); else echo "$f not installed (Debian package $(package_of "$f")): skipped"; fi
 done
 # A legacy user's tables: the sample Wubi dictionary's characters and the
 # phrase list phrasor writes for a text, merged into one table.

@@ -14,19 +14,7 @@ set -u
 build=$(cd "$1" && pwd)
 command -v python3 > /dev/null || { echo "python3 not installed: skipped"; exit 77; }
 command -v libime_tabledict > /dev/null || { echo "libime-bin not installed: skipped"; exit 77; }
-# The Debian package that ships a peer table.
-package_of() {
-  case $1 in
-    */libime/*) echo libime-data ;;
-    */rime-data/wubi86.*) echo rime-data-wubi ;;
-    */rime-data/cangjie5.*) echo rime-data-cangjie5 ;;
-    */rime-data/luna_pinyin.*) echo rime-data-luna-pinyin ;;
-    */ibus-table/tables/cangjie5.db) echo ibus-table-cangjie5 ;;
-    */ibus-table/tables/wubi-*) echo ibus-table-wubi ;;
-    */ibus-table/tables/cantonese.db) echo ibus-table-cantonese ;;
-    *) echo unknown ;;
-  esac
-}
+. "$(dirname "$0")/../support/peer_packages.sh"
 libime=/usr/share/libime rime=/usr/share/rime-data ibus=/usr/share/ibus-table/tables
 for f in "$libime/wbx.main.dict" "$rime/wubi86.dict.yaml" "$rime/cangjie5.dict.yaml" "$rime/luna_pinyin.dict.yaml" \
          "$ibus/cangjie5.db" "$ibus/wubi-jidian86.db"; do

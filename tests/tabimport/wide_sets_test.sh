@@ -13,19 +13,7 @@ set -u
 build=$(cd "$1" && pwd)
 command -v python3 > /dev/null || { echo "python3 not installed: skipped"; exit 77; }
 command -v libime_tabledict > /dev/null || { echo "libime-bin not installed: skipped"; exit 77; }
-# The Debian package that ships a peer table.
-package_of() {
-  case $1 in
-    */libime/*) echo libime-data ;;
-    */rime-data/wubi86.*) echo rime-data-wubi ;;
-    */rime-data/cangjie5.*) echo rime-data-cangjie5 ;;
-    */rime-data/luna_pinyin.*) echo rime-data-luna-pinyin ;;
-    */ibus-table/tables/cangjie5.db) echo ibus-table-cangjie5 ;;
-    */ibus-table/tables/wubi-*) echo ibus-table-wubi ;;
-    */ibus-table/tables/cantonese.db) echo ibus-table-cantonese ;;
-    *) echo unknown ;;
-  esac
-}
+. "$(dirname "$0")/../support/peer_packages.sh"
 for f in /usr/share/libime/wbx.main.dict /usr/share/rime-data/cangjie5.dict.yaml /usr/share/ibus-table/tables/cantonese.db; do
   [ -f "$f" ] || { echo "$f not installed (Debian package $(package_of "$f")): skipped"; exit 77; }
 done
