@@ -86,7 +86,7 @@ const std::string& usage_text() {
         "      \t-m[g,b,h,k,s]  g for GB;\tb for ETen Big5;\th for HongKong Big5;\n"
         "      \t           k for GBK;\ts for Big5-HKSCS.\n"
         "      \t-p the key a slot takes: longest (default), weight, first or last;\n"
-        "      \t-x keys that no slot takes (a regular expression, as Rime's).\n"
+        "      \t-x keys that no slot takes (a regular expression, RE2's).\n"
         "      \t-t the whole table (phrases, weights, rules), in all of Unicode, in\n"
         "      \t   that format; the tables given, each after its -f, are merged.\n"
         "      \tWithout a table file, reads standard input.\n"
