@@ -15,4 +15,14 @@ std::optional<int> common_option(const std::vector<std::string>& args, std::stri
     return flush(out) ? exit_success : exit_failure;
 }
 
+std::string bad_argument(std::string_view arg, std::string_view why) {
+    return "Bad argument '" + std::string(arg) + "': " + std::string(why) + "\n";
+}
+
+std::string ignored_rest(std::string_view arg, std::size_t kept, bool rest_is_option) {
+    const std::string read(arg.substr(0, kept)), rest(arg.substr(kept));
+    return "Warning: '" + std::string(arg) + "' is read as " + read + "; the rest, '" + rest + "', is ignored" +
+           (rest_is_option ? " (give each option as an argument of its own: " + read + " -" + rest + ")" : "") + "\n";
+}
+
 }  // namespace glyphora

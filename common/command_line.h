@@ -15,4 +15,13 @@ namespace glyphora {
 std::optional<int> common_option(const std::vector<std::string>& args, std::string_view program,
                                  const std::string& usage, int out_fd);
 
+// The line before the usage that names the argument at fault: "Bad
+// argument 'ARG': WHY".
+std::string bad_argument(std::string_view arg, std::string_view why);
+
+// The warning for an argument of which only the first `kept` bytes are
+// read ("-hu" is -h): the rest named as ignored, and, where the rest is
+// another option's letters (`rest_is_option`), how to give it.
+std::string ignored_rest(std::string_view arg, std::size_t kept, bool rest_is_option);
+
 }  // namespace glyphora

@@ -69,6 +69,11 @@ std::optional<CharSetId> likely_set(const SetFit& fit) {
     return std::nullopt;
 }
 
+std::optional<CharSetId> legacy_text_set(const SetFit& fit, long bytes_not_utf8) {
+    if (bytes_not_utf8 * 2 < fit.codes) return std::nullopt;
+    return likely_set(fit);
+}
+
 void LegacyScan::feed(std::string_view bytes) {
     std::size_t i = 0;
     if (lead_ >= 0 && !bytes.empty()) {

@@ -45,6 +45,11 @@ std::optional<CharSetId> better_fit(const SetFit& fit, const CharSet& read_in);
 // fit_sets order; none where no set does.
 std::optional<CharSetId> likely_set(const SetFit& fit);
 
+// The set of text given as UTF-8 whose bytes are mostly no UTF-8 (a byte
+// that is not for every two codes at its start, or more), where one holds
+// nearly all its codes read as a legacy set's.
+std::optional<CharSetId> legacy_text_set(const SetFit& fit, long bytes_not_utf8);
+
 // The two-byte codes at the start of a stream as a legacy set's text holds
 // them (a byte of 0x80 and above and the byte after it), counted in each
 // set up to `limit` codes: enough to tell the set, a bounded cost whatever

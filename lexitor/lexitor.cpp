@@ -39,8 +39,8 @@ void load_side(Dictionary& dict, Mode mode, CharSetId text, const std::optional<
 // at its start, or more); text whose codes fit another set better.
 std::string set_warning(const SetFit& fit, const CharSet& text_set, bool utf8_text, const Utf8Faults& faults) {
     if (utf8_text) {
-        const std::optional<CharSetId> likely = likely_set(fit);
-        if (!likely || faults.bad_bytes.count * 2 < fit.codes) return "";
+        const std::optional<CharSetId> likely = legacy_text_set(fit, faults.bad_bytes.count);
+        if (!likely) return "";
         const CharSet& set = char_set(*likely);
         return std::string("Warning: the input looks like ") + set.name + " text, not UTF-8 (" +
                held_reason(fit, *likely) + "): without -u, lexitor -i" + set.letter + " reads it\n";

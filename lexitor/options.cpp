@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lexitor/options.h"
 
+#include "common/command_line.h"
 #include "common/version.h"
 
 namespace glyphora::lexitor {
 
 namespace {
-
-// The line that names the argument at fault before the usage.
-std::string fault_line(const std::string& arg, const std::string& why) {
-    return "Bad argument '" + arg + "': " + why + "\n";
-}
 
 bool set_side(const std::string& arg, bool output, std::optional<Mode>& mode, std::optional<std::string>& name,
               CharSetId& text, std::string& fault) {
@@ -33,15 +29,15 @@ bool set_side(const std::string& arg, bool output, std::optional<Mode>& mode, st
             mode = Mode::wildkey;
             return true;
         }
-        fault = fault_line(arg, "w (wildkey mode) is a mode of the output, -ow");
+        fault = bad_argument(arg, "w (wildkey mode) is a mode of the output, -ow");
         return false;
     case '\0':
-        fault = fault_line(arg, "a mode letter or a dictionary file follows " + arg + " in the same argument, as in " +
-                                    arg + "g or " + arg + "wubi.dic");
+        fault = bad_argument(arg, "a mode letter or a dictionary file follows " + arg +
+                                      " in the same argument, as in " + arg + "g or " + arg + "wubi.dic");
         return false;
     default:
-        fault = fault_line(arg, std::string("no mode ") + letter + ": g, b, k, s, q" + (output ? ", w" : "") +
-                                    ", or a dictionary file of two letters or more");
+        fault = bad_argument(arg, std::string("no mode ") + letter + ": g, b, k, s, q" + (output ? ", w" : "") +
+                                      ", or a dictionary file of two letters or more");
         return false;
     }
 }
@@ -52,9 +48,9 @@ bool parse_options(const std::vector<std::string>& args, LexitorOptions& options
     if (args.empty()) return false;
     for (const std::string& arg : args) {
         if (arg.empty() || arg[0] != '-') {
-            options.usage_fault = fault_line(arg,
-                                             "options begin with -; a mode or a file name stands in the "
-                                             "argument of its option (-ig, -owubi.dic)");
+            options.usage_fault = bad_argument(arg,
+                                               "options begin with -; a mode or a file name stands in the "
+                                               "argument of its option (-ig, -owubi.dic)");
             return false;
         }
         const char letter = arg.size() > 1 ? arg[1] : '\0';
@@ -68,15 +64,11 @@ bool parse_options(const std::vector<std::string>& args, LexitorOptions& options
             options.hz_text = true;
             options.big5_layout = Big5Layout::hk;
             // Only the letter counts: -hu is -h, and its u is not -u.
-            if (arg.size() > 2) {
-                const std::string rest = arg.substr(2);
-                options.warnings += "Warning: '" + arg + "' is read as -h; the rest, '" + rest + "', is ignored" +
-                                    (rest == "u" ? " (give each option as an argument of its own: -h -u)" : "") + "\n";
-            }
+            if (arg.size() > 2) options.warnings += ignored_rest(arg, 2, arg.substr(2) == "u");
         } else if (arg == "-u") {
             options.utf8_text = true;
         } else {
-            options.usage_fault = fault_line(arg, "no such option");
+            options.usage_fault = bad_argument(arg, "no such option");
             return false;
         }
     }

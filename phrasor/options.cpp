@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "phrasor/options.h"
 
+#include "common/command_line.h"
 #include "common/version.h"
 
 namespace glyphora::phrasor {
@@ -30,18 +31,11 @@ bool parse_style(const std::vector<std::string>& args, PhrasorOptions& options) 
     } else if (letter == 'n') {
         options.style = Style::njstar;
     } else {
-        options.usage_fault = "Bad argument '" + first + "': the first argument is -c or -n\n";
+        options.usage_fault = bad_argument(first, "the first argument is -c or -n");
         return false;
     }
     // Only the letter counts: -cu is -c, and its u is not -u.
-    if (first.size() > 2) {
-        const std::string rest = first.substr(2);
-        options.warnings +=
-            "Warning: '" + first + "' is read as " + first.substr(0, 2) + "; the rest, '" + rest + "', is ignored" +
-            (rest == "u" ? " (give each option as an argument of its own: " + first.substr(0, 2) + " -u)"
-                         : std::string()) +
-            "\n";
-    }
+    if (first.size() > 2) options.warnings += ignored_rest(first, 2, first.substr(2) == "u");
     return true;
 }
 

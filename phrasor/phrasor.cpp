@@ -69,9 +69,8 @@ void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* 
     if (sniffing && sniff.looks_like_utf8()) {
         said += "Warning: the input looks like UTF-8 text, not GB 2312; phrasor -u reads UTF-8\n";
     }
-    // Mostly no UTF-8: a byte that is not for every two codes at the start, or more.
-    const std::optional<CharSetId> likely = likely_set(legacy.fit());
-    if (options.utf8_text && likely && ctx.faults.bad_bytes.count * 2 >= legacy.fit().codes) {
+    const std::optional<CharSetId> likely = legacy_text_set(legacy.fit(), ctx.faults.bad_bytes.count);
+    if (options.utf8_text && likely) {
         said += std::string("Warning: the input looks like ") + char_set(*likely).name + " text, not UTF-8 (" +
                 held_reason(legacy.fit(), *likely) + "): " +
                 (*likely == CharSetId::gb2312 ? "without -u, phrasor reads it\n"

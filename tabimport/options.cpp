@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tabimport/options.h"
 
+#include "common/command_line.h"
 #include "common/fatal.h"
 #include "common/version.h"
 
@@ -15,7 +16,7 @@ bool parse_options(const std::vector<std::string>& args, TabimportOptions& optio
         const bool valued =
             arg.size() >= 2 && arg[0] == '-' && (arg[1] == 'f' || arg[1] == 'p' || arg[1] == 'x' || arg[1] == 't');
         if (valued && arg.size() == 2 && i + 1 == args.size()) {
-            options.usage_fault = "Bad argument '" + arg + "': its value follows it, and none does\n";
+            options.usage_fault = bad_argument(arg, "its value follows it, and none does");
             return false;
         }
         const std::string value = !valued ? "" : arg.size() > 2 ? arg.substr(2) : args[++i];
@@ -42,14 +43,12 @@ bool parse_options(const std::vector<std::string>& args, TabimportOptions& optio
         } else if (arg.size() == 3 && arg.compare(0, 2, "-m") == 0 && char_set_of_letter(arg[2])) {
             options.set = char_set_of_letter(arg[2]);
         } else if (arg != "-" && !arg.empty() && arg[0] == '-') {
-            options.usage_fault =
-                "Bad argument '" + arg + "': " +
-                (arg.compare(0, 2, "-m") == 0 ? "a set follows -m: g, b, h, k or s" : std::string("no such option")) +
-                "\n";
+            options.usage_fault = bad_argument(
+                arg, arg.compare(0, 2, "-m") == 0 ? "a set follows -m: g, b, h, k or s" : "no such option");
             return false;
         } else {
             if (!options.format) {
-                options.usage_fault = "Bad argument '" + arg + "': a table follows the -f of its format\n";
+                options.usage_fault = bad_argument(arg, "a table follows the -f of its format");
                 return false;
             }
             options.inputs.push_back({*options.format, arg == "-" ? std::nullopt : std::optional<std::string>(arg)});
@@ -62,14 +61,14 @@ bool parse_options(const std::vector<std::string>& args, TabimportOptions& optio
     if (options.target) {
         // The whole table, in all of Unicode: no set to write.
         if (options.set) {
-            options.usage_fault = "Bad argument '-m': -t writes the whole table, in no set\n";
+            options.usage_fault = bad_argument("-m", "-t writes the whole table, in no set");
             return false;
         }
         if (options.format && options.inputs.empty()) options.inputs.push_back({*options.format, std::nullopt});
         return options.format.has_value();
     }
     if (!second.empty()) {
-        options.usage_fault = "Bad argument '" + second + "': one table at a time (several with -t)\n";
+        options.usage_fault = bad_argument(second, "one table at a time (several with -t)");
         return false;
     }
     if (!args.empty() && options.format && !options.set) options.usage_fault = "No -m: the set to write is missing\n";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tabulon/options.h"
 
+#include "common/command_line.h"
 #include "common/version.h"
 
 #include <climits>
@@ -27,21 +28,11 @@ long leading_number(const std::string& text) {
     return negative ? -value : value;
 }
 
-std::string fault_line(const std::string& arg, const std::string& why) {
-    return "Bad argument '" + arg + "': " + why + "\n";
-}
-
 // Only the byte after -m or -w counts: the rest of the argument is said,
 // and where it begins with an option's letter, how to give that option.
-void ignored_rest(const std::string& arg, TabulonOptions& options) {
+void warn_of_rest(const std::string& arg, TabulonOptions& options) {
     if (arg.size() <= 3) return;
-    const std::string rest = arg.substr(3);
-    const bool option = rest[0] == 'k' || rest[0] == 'm' || rest[0] == 'w';
-    options.warnings +=
-        "Warning: '" + arg + "' is read as " + arg.substr(0, 3) + "; the rest, '" + rest + "', is ignored" +
-        (option ? " (give each option as an argument of its own: " + arg.substr(0, 3) + " -" + rest + ")"
-                : std::string()) +
-        "\n";
+    options.warnings += ignored_rest(arg, 3, arg[3] == 'k' || arg[3] == 'm' || arg[3] == 'w');
 }
 
 }  // namespace
@@ -51,9 +42,9 @@ bool parse_options(const std::vector<std::string>& args, TabulonOptions& options
     for (const std::string& arg : args) {
         if (arg.size() < 2 || arg[0] != '-') {
             options.usage_fault =
-                fault_line(arg, arg == "-" ? "no such option"
-                                           : "options begin with -; a number or a letter stands in the argument of "
-                                             "its option (-k5, -mb)");
+                bad_argument(arg, arg == "-" ? "no such option"
+                                             : "options begin with -; a number or a letter stands in the argument of "
+                                               "its option (-k5, -mb)");
             return false;
         }
         const char third = arg.size() > 2 ? arg[2] : '\0';
@@ -62,20 +53,20 @@ bool parse_options(const std::vector<std::string>& args, TabulonOptions& options
             const std::optional<CharSetId> set = char_set_of_letter(third);
             if (!set) {
                 options.usage_fault =
-                    fault_line(arg, third == '\0' ? "a set letter follows -m: g, b, h, k or s"
-                                                  : std::string("no set ") + third + ": g, b, h, k or s");
+                    bad_argument(arg, third == '\0' ? "a set letter follows -m: g, b, h, k or s"
+                                                    : std::string("no set ") + third + ": g, b, h, k or s");
                 return false;
             }
             options.set = *set;
-            ignored_rest(arg, options);
+            warn_of_rest(arg, options);
             break;
         }
         case 'k': options.max_key_len = leading_number(arg.substr(2)); break;
         case 'w':
             options.wildkey = static_cast<std::uint8_t>(third);
-            ignored_rest(arg, options);
+            warn_of_rest(arg, options);
             break;
-        default: options.usage_fault = fault_line(arg, "no such option"); return false;
+        default: options.usage_fault = bad_argument(arg, "no such option"); return false;
         }
     }
     return true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "untabulon/options.h"
 
+#include "common/command_line.h"
 #include "common/fatal.h"
 #include "common/version.h"
 
@@ -29,7 +30,7 @@ bool parse_options(const std::vector<std::string>& args, UntabulonOptions& optio
         // A value in the option's own argument (-frime) or in the next one.
         if (arg.size() >= 2 && (arg.compare(0, 2, "-f") == 0 || arg.compare(0, 2, "-n") == 0)) {
             if (arg.size() == 2 && i + 1 == args.size()) {
-                options.usage_fault = "Bad argument '" + arg + "': its value follows it, and none does\n";
+                options.usage_fault = bad_argument(arg, "its value follows it, and none does");
                 return false;
             }
             const std::string value = arg.size() > 2 ? arg.substr(2) : args[++i];
@@ -42,11 +43,11 @@ bool parse_options(const std::vector<std::string>& args, UntabulonOptions& optio
         } else if (arg == "-h") {
             options.big5_layout = Big5Layout::hk;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-            options.usage_fault = "Bad argument '" + arg + "': no such option\n";
+            options.usage_fault = bad_argument(arg, "no such option");
             return false;
         } else {
             if (named) {
-                options.usage_fault = "Bad argument '" + arg + "': one dictionary at a time\n";
+                options.usage_fault = bad_argument(arg, "one dictionary at a time");
                 return false;
             }
             named = true;

@@ -103,9 +103,6 @@ int spend_work(void* database) {
                                std::to_string(longest_value >> 20) + " MiB: it is no ibus-table database\n");
     default: break;
     }
-    if (said.rfind("no such table: phrases", 0) == 0) {
-        fail(exit_failure, "The database " + path + " has no phrases table\n");
-    }
     fail(exit_failure, "Unable to read the database " + path + ": " + said + "\n");
 }
 
