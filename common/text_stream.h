@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +150,12 @@ inline void write_clean_line(TextWriter& out, char* line, std::size_t n) {
 // Writes bytes as they stand, each 0x0A as a bare 0x0A: for the UTF-8 files
 // of other programs, whose lines end in LF.
 inline void write_lf_text(TextWriter& out, const std::string& s) { write_raw(out, s.data(), s.size()); }
+
+// The pieces of a line of such a file, one after another, as write_lf_text
+// writes each: for the loops that would otherwise join them apart.
+inline void write_lf_pieces(TextWriter& out, std::initializer_list<std::string_view> pieces) {
+    for (const std::string_view p : pieces) write_raw(out, p.data(), p.size());
+}
 
 // Lines built straight in the writer's buffer, for the loops that would
 // otherwise build each line apart and copy it. The bytes put there hold no

@@ -70,10 +70,10 @@ void offer_key(ImportState& state, int index, std::string_view key, std::string_
 
 // A preview record of a Glyphora table in UTF-8, kept as the table
 // compiler's own: the key slot, then the code.
-void import_preview(ImportState& state, const TableEntry& e) {
-    const std::optional<std::string_view> key = dictionary_key(state, e.code, e.line);
+void import_preview(ImportState& state, const Table& table, const TableEntry& e) {
+    const std::optional<std::string_view> key = dictionary_key(state, table.code(e), e.line);
     if (!key) return;
-    const int index = index_of_unicode(*state.set, next_utf8(e.text).code_point);
+    const int index = index_of_unicode(*state.set, next_utf8(table.text(e)).code_point);
     if (index < 0) {
         state.outside.add(e.line);
         return;
@@ -88,24 +88,24 @@ void import_preview(ImportState& state, const TableEntry& e) {
 
 // An entry: a key, the text it gives (one character or more), and the
 // weight the source gives it, if any.
-void import_entry(ImportState& state, const TableEntry& e) {
-    const TextCharacters chars = characters_of(e.text);
+void import_entry(ImportState& state, const Table& table, const TableEntry& e) {
+    const TextCharacters chars = characters_of(table.text(e));
     if (chars.count == 0) {
-        (e.text.empty() ? state.malformed : state.invalid_utf8).add(e.line);
+        (e.text.size == 0 ? state.malformed : state.invalid_utf8).add(e.line);
         return;
     }
     if (chars.count > 1) {
         state.phrases.add(e.line);
         return;
     }
-    const std::optional<std::string_view> kept = dictionary_key(state, e.code, e.line);
+    const std::optional<std::string_view> kept = dictionary_key(state, table.code(e), e.line);
     if (!kept) return;
     const int index = index_of_unicode(*state.set, chars.first);
     if (index < 0) {
         state.outside.add(e.line);
         return;
     }
-    offer_key(state, index, *kept, e.code, e.weight);
+    offer_key(state, index, *kept, table.code(e), table.weight(e));
 }
 
 }  // namespace
@@ -125,12 +125,12 @@ void import_table(ImportState& state, const Table& table, const TableRead& read)
     }
     if (!table.wildcards.empty()) state.wildkey = static_cast<std::uint8_t>(table.wildcards[0]);
     for (const TableEntry& e : table.entries) {
-        state.weights += e.weight.has_value();
-        state.stems += !e.stem.empty();
+        state.weights += e.has_weight;
+        state.stems += e.stem.size > 0;
         if (e.section == TableSection::preview) {
-            import_preview(state, e);
+            import_preview(state, table, e);
         } else {
-            import_entry(state, e);
+            import_entry(state, table, e);
         }
     }
     state.phrase_rule = table.phrase_rule.has_value() && !table.phrase_rule->lines.empty();

@@ -65,8 +65,8 @@ void add_preview(Table& table, const DictionaryImage& image, const CharSet& set,
                              ", which a table cannot give; left out\n");
             continue;
         }
-        add_entry(table, e.key, {static_cast<char>(e.code.lead), static_cast<char>(e.code.trail)},
-                  TableSection::preview);
+        const char code[2] = {static_cast<char>(e.code.lead), static_cast<char>(e.code.trail)};
+        add_entry(table, e.key, std::string_view(code, 2), TableSection::preview);
     }
 }
 

@@ -147,8 +147,12 @@ Table unicode_table(const DictionaryImage& image, const CharSet& set, PeerFormat
         std::size_t j = i;
         while (j < c.entries.size() && c.entries[j].key == c.entries[i].key) ++j;
         for (std::size_t k = i; k < j; ++k) {
-            add_entry(table, c.entries[k].key, utf8_of(c.entries[k].code_point), TableSection::dictionary);
-            if (format == PeerFormat::ibus) table.entries.back().weight = static_cast<double>(1000 + (j - k));
+            TableEntry& e =
+                add_entry(table, c.entries[k].key, utf8_of(c.entries[k].code_point), TableSection::dictionary);
+            if (format == PeerFormat::ibus) {
+                e.has_weight = true;
+                e.weight = static_cast<double>(1000 + (j - k));
+            }
         }
         i = j;
     }

@@ -68,12 +68,10 @@ struct FcitxReader {
         }
         std::size_t text = code_end;
         while (is_blank(line[text])) ++text;  // stops before end, at a byte that is no blank
-        TableEntry entry;
-        entry.code = line.substr(begin, code_end - begin);
-        entry.text = line.substr(text, end - text);
-        entry.line = number;
-        count_text(read, entry.text);
-        table.entries.push_back(std::move(entry));
+        const std::string_view text_field = line.substr(text, end - text);
+        add_entry(table, line.substr(begin, code_end - begin), text_field, TableSection::dictionary).line =
+            entry_line(number);
+        count_text(read, text_field);
     }
 
     void end() {
@@ -97,7 +95,7 @@ void write_fcitx_table(const Table& table, TextWriter& out) {
         for (const std::string& r : table.phrase_rule->lines) head += r + "\n";
     }
     write_lf_text(out, head + std::string(data) + "\n");
-    for (const TableEntry& e : table.entries) write_lf_text(out, e.code + " " + e.text + "\n");
+    for (const TableEntry& e : table.entries) write_lf_pieces(out, {table.code(e), " ", table.text(e), "\n"});
 }
 
 }  // namespace glyphora

@@ -18,6 +18,7 @@
 
 #include "common/fatal.h"
 #include "common/search_path.h"
+#include "common/tables/text_fields.h"
 
 namespace glyphora {
 
@@ -256,6 +257,10 @@ Table read_ibus_database(const std::string& path, TableRead& read) {
     Database d;
     d.path = path;
     open_as_data(d);
+    if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); fd >= 0) {
+        reserve_for_file(table, file_size_of(fd));
+        ::close(fd);
+    }
     check_integrity(d);
     if (!table_of_rows(d, "phrases")) fail(exit_failure, "The database " + path + " has no phrases table\n");
     read_settings(d, table);
@@ -282,24 +287,25 @@ Table read_ibus_database(const std::string& path, TableRead& read) {
             read.malformed.add(id);
             continue;
         }
-        std::optional<double> weight;
-        if (weighted && sqlite3_column_type(rows.stmt, 3) != SQLITE_NULL) weight = sqlite3_column_double(rows.stmt, 3);
-        TableEntry entry;
-        entry.code.assign(key, static_cast<std::size_t>(key_len));
-        entry.text.assign(phrase, static_cast<std::size_t>(phrase_len));
-        entry.weight = weight;
-        entry.line = id;
-        count_text(read, entry.text);
-        table.entries.push_back(std::move(entry));
+        const std::string_view text(phrase, static_cast<std::size_t>(phrase_len));
+        TableEntry& entry =
+            add_entry(table, std::string_view(key, static_cast<std::size_t>(key_len)), text, TableSection::dictionary);
+        if (weighted && sqlite3_column_type(rows.stmt, 3) != SQLITE_NULL) {
+            entry.has_weight = true;
+            entry.weight = sqlite3_column_double(rows.stmt, 3);
+        }
+        entry.line = entry_line(id);
+        count_text(read, text);
     }
     if (code != SQLITE_DONE) database_failure(d, code);
     // The construct codes of characters, the stems of their entries.
     if (table_of_rows(d, "goucima")) {
-        std::unordered_map<std::string, std::string> stems;
-        for_each_pair(d, "SELECT zi, goucima FROM goucima",
-                      [&](std::string_view zi, std::string_view code) { stems.emplace(zi, code); });
+        std::unordered_map<std::string, TextRef, TextHash, std::equal_to<>> stems;
+        for_each_pair(d, "SELECT zi, goucima FROM goucima", [&](std::string_view zi, std::string_view code) {
+            if (!stems.contains(zi)) stems.emplace(zi, table.keep(code));
+        });
         for (TableEntry& e : table.entries) {
-            if (const auto it = stems.find(e.text); it != stems.end()) e.stem = it->second;
+            if (const auto it = stems.find(table.text(e)); it != stems.end()) e.stem = it->second;
         }
     }
     return table;

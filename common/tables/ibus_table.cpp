@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/tables/ibus_table.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -38,7 +39,8 @@ struct IbusReader {
     bool in_data = false;
     bool in_definition = false;
     bool in_gouci = false;
-    std::unordered_map<std::string, std::string> gouci{};  // a character's construct code
+    std::unordered_map<std::string, TextRef, TextHash, std::equal_to<>>
+        gouci{};  // a character's construct code, in the store
 
     void definition_line(std::string_view item) {
         if (item.empty() || item.front() == '#') return;
@@ -66,7 +68,8 @@ struct IbusReader {
             if (entry == end_gouci) {
                 in_gouci = false;
             } else if (tab != std::string_view::npos && !entry.empty() && entry[0] != '#') {
-                gouci.emplace(entry.substr(0, tab), trim_blanks(entry.substr(tab + 1)));
+                if (!gouci.contains(entry.substr(0, tab)))
+                    gouci.emplace(entry.substr(0, tab), table.keep(trim_blanks(entry.substr(tab + 1))));
             }
             return;
         }
@@ -103,31 +106,35 @@ struct IbusReader {
         }
         const std::string_view rest = line.substr(tab + 1);
         const std::size_t second = rest.find('\t');
-        TableEntry e;
-        e.code = line.substr(0, tab);
-        e.text = rest.substr(0, second);
-        if (second != std::string_view::npos)
-            e.weight = parse_weight(rest.substr(second + 1, rest.find('\t', second + 1) - second - 1));
-        e.line = number;
-        count_text(read, e.text);
-        table.entries.push_back(std::move(e));
+        TableEntry& e = add_entry(table, line.substr(0, tab), rest.substr(0, second), TableSection::dictionary);
+        if (second != std::string_view::npos) {
+            const std::optional<double> w =
+                parse_weight(rest.substr(second + 1, rest.find('\t', second + 1) - second - 1));
+            e.has_weight = w.has_value();
+            e.weight = w.value_or(0);
+        }
+        e.line = entry_line(number);
+        count_text(read, rest.substr(0, second));
     }
 
     void end() {
         if (!read.found) read.missing = " has no " + std::string(begin_table) + ": it is no ibus-table source\n";
         if (gouci.empty()) return;
         for (TableEntry& e : table.entries) {
-            if (const auto it = gouci.find(e.text); it != gouci.end()) e.stem = it->second;
+            if (const auto it = gouci.find(table.text(e)); it != gouci.end()) e.stem = it->second;
         }
     }
 };
 
-// A frequency as ibus-table writes it: a whole number where it is one.
-std::string frequency_text(double weight) {
-    if (std::fabs(weight) < 1e15 && weight == std::floor(weight)) return std::to_string(static_cast<long long>(weight));
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", weight);
-    return text;
+// A frequency as ibus-table writes it, in the room given: a whole number
+// where it is one.
+std::string_view frequency_text(double weight, char (&room)[40]) {
+    if (std::fabs(weight) < 1e15 && weight == std::floor(weight)) {
+        const auto end = std::to_chars(room, room + sizeof room, static_cast<long long>(weight)).ptr;
+        return {room, static_cast<std::size_t>(end - room)};
+    }
+    const int n = std::snprintf(room, sizeof room, "%g", weight);
+    return {room, static_cast<std::size_t>(n)};
 }
 
 }  // namespace
@@ -156,7 +163,8 @@ void write_ibus_table(const Table& table, TextWriter& out) {
     std::vector<std::pair<std::string_view, std::string_view>> gouci;
     std::set<std::pair<std::string_view, std::string_view>> seen;
     for (const TableEntry& e : table.entries) {
-        if (!e.stem.empty() && seen.emplace(e.text, e.stem).second) gouci.emplace_back(e.text, e.stem);
+        if (e.stem.size > 0 && seen.emplace(table.text(e), table.stem(e)).second)
+            gouci.emplace_back(table.text(e), table.stem(e));
     }
     if (!gouci.empty() && setting_of(table, std::string(user_can_define_phrase)) == nullptr)
         head += setting(user_can_define_phrase, "TRUE");
@@ -165,8 +173,10 @@ void write_ibus_table(const Table& table, TextWriter& out) {
         head += setting(rules, table.phrase_rule->lines.front());
     head += std::string(end_definition) + "\n" + std::string(begin_table) + "\n";
     write_lf_text(out, head);
-    for (const TableEntry& e : table.entries)
-        write_lf_text(out, e.code + "\t" + e.text + "\t" + frequency_text(e.weight.value_or(0)) + "\n");
+    char frequency[40];
+    for (const TableEntry& e : table.entries) {
+        write_lf_pieces(out, {table.code(e), "\t", table.text(e), "\t", frequency_text(e.weight, frequency), "\n"});
+    }
     write_lf_text(out, std::string(end_table) + "\n");
     if (gouci.empty()) return;
     write_lf_text(out, std::string(begin_gouci) + "\n");

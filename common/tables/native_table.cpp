@@ -224,7 +224,7 @@ void write_native_table(const Table& table, TextWriter& out) {
         for (const TableEntry& e : table.entries) {
             // A key no escape can write has no line (the callers keep none).
             if (e.section != TableSection::preview) continue;
-            if (const std::optional<std::string> line = table_line(e.code, TableSection::preview, e.text))
+            if (const std::optional<std::string> line = table_line(table.code(e), TableSection::preview, table.text(e)))
                 write_text(out, *line);
         }
     }
@@ -239,10 +239,10 @@ void write_native_table(const Table& table, TextWriter& out) {
         texts.clear();
         std::size_t j = i;
         for (; j < table.entries.size() && table.entries[j].section == TableSection::dictionary &&
-               table.entries[j].code == first.code;
+               table.code(table.entries[j]) == table.code(first);
              ++j)
-            texts += table.entries[j].text;
-        if (const std::optional<std::string> line = table_line(first.code, TableSection::dictionary, texts))
+            texts += table.text(table.entries[j]);
+        if (const std::optional<std::string> line = table_line(table.code(first), TableSection::dictionary, texts))
             write_text(out, *line);
         i = j;
     }

@@ -42,20 +42,17 @@ struct PhraseListReader {
             return;
         }
         read.found = true;
-        TableEntry e;
-        e.code = line.substr(0, tab);
         const std::string_view text = line.substr(tab + 1);
-        if (characters_of(text).count > 0) {
-            e.text = text;
-        } else {
-            e.text = utf8_of_gb(text);
-            if (e.text.empty()) {
+        std::string from_gb;
+        if (characters_of(text).count == 0) {
+            from_gb = utf8_of_gb(text);
+            if (from_gb.empty()) {
                 read.invalid_utf8.add(number);
                 return;
             }
         }
-        e.line = number;
-        table.entries.push_back(std::move(e));
+        add_entry(table, line.substr(0, tab), from_gb.empty() ? text : from_gb, TableSection::dictionary).line =
+            entry_line(number);
     }
 
     void end() {
@@ -73,7 +70,7 @@ void write_phrase_list(const Table& table, TextWriter& out) {
     std::string head;
     for (const std::string& c : table.comments) head += "# " + c + "\n";
     write_lf_text(out, head);
-    for (const TableEntry& e : table.entries) write_lf_text(out, e.code + "\t" + e.text + "\n");
+    for (const TableEntry& e : table.entries) write_lf_pieces(out, {table.code(e), "\t", table.text(e), "\n"});
 }
 
 }  // namespace glyphora

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -221,18 +222,11 @@ struct RimeReader {
             read.malformed.add(number);
             return;
         }
-        TableEntry e;
-        e.code = fields[code];
-        e.text = fields[text];
-        if (weight >= 0 && weight < count) {
-            e.weight = parse_weight(fields[weight]);
-            const std::string_view w = trim_blanks(fields[weight]);
-            e.weight_is_percent = e.weight && !w.empty() && w.back() == '%';
-        }
-        if (stem >= 0 && stem < count) e.stem = fields[stem];
-        e.line = number;
-        count_text(read, e.text);
-        table.entries.push_back(std::move(e));
+        TableEntry& e = add_entry(table, fields[code], fields[text], TableSection::dictionary);
+        if (weight >= 0 && weight < count) take_weight(e, fields[weight]);
+        if (stem >= 0 && stem < count) e.stem = table.keep(fields[stem]);
+        e.line = entry_line(number);
+        count_text(read, fields[text]);
     }
 
     void end() {
@@ -242,17 +236,18 @@ struct RimeReader {
     }
 };
 
-// A weight as Rime's tables write it: a whole number in all its digits
-// (wubi86's 99454797), else with the digits a double holds.
-std::string weight_text(const TableEntry& e) {
-    const double w = e.weight.value_or(0);
-    char text[40];
+// A weight as Rime's tables write it, in the room given: a whole number in
+// all its digits (wubi86's 99454797), else with the digits a double holds.
+std::string_view weight_text(const TableEntry& e, char (&room)[48]) {
+    const double w = e.has_weight ? e.weight : 0;
+    char* end = room;
     if (std::fabs(w) < 1e15 && w == std::floor(w)) {
-        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(w));
+        end = std::to_chars(room, room + 40, static_cast<long long>(w)).ptr;
     } else {
-        std::snprintf(text, sizeof text, "%.15g", w);
+        end = room + std::snprintf(room, 40, "%.15g", w);
     }
-    return std::string(text) + (e.weight_is_percent ? "%" : "");
+    if (e.weight_is_percent) *end++ = '%';
+    return {room, static_cast<std::size_t>(end - room)};
 }
 
 }  // namespace
@@ -300,14 +295,13 @@ void read_rime_imports(Table& table, const std::string* path, TableRead& read) {
         if (!other.import_tables.empty())
             read.warnings +=
                 "Warning: " + file + " imports tables of its own, not followed: only the first table's imports are\n";
-        table.entries.insert(table.entries.end(), std::make_move_iterator(other.entries.begin()),
-                             std::make_move_iterator(other.entries.end()));
+        append_entries(table, other);
     }
 }
 
 void write_rime_table(const Table& table, TextWriter& out) {
-    const bool weighted = std::any_of(table.entries.begin(), table.entries.end(),
-                                      [](const TableEntry& e) { return e.weight.has_value(); });
+    const bool weighted =
+        std::any_of(table.entries.begin(), table.entries.end(), [](const TableEntry& e) { return e.has_weight; });
     std::string head;
     for (const std::string& c : table.comments) head += "# " + c + "\n";
     head += std::string(header_begin) + "\nname: " + yaml_scalar(table.name) + "\n";
@@ -324,7 +318,7 @@ void write_rime_table(const Table& table, TextWriter& out) {
             head += s.name + ": " + s.value + "\n";
     }
     const bool stemmed =
-        std::any_of(table.entries.begin(), table.entries.end(), [](const TableEntry& e) { return !e.stem.empty(); });
+        std::any_of(table.entries.begin(), table.entries.end(), [](const TableEntry& e) { return e.stem.size > 0; });
     if (weighted || stemmed) {
         head += std::string("columns:\n  - text\n  - code\n") + (weighted ? "  - weight\n" : "") +
                 (stemmed ? "  - stem\n" : "");
@@ -346,9 +340,12 @@ void write_rime_table(const Table& table, TextWriter& out) {
         }
     }
     write_lf_text(out, head + std::string(header_end) + "\n\n");
+    char weight[48];
     for (const TableEntry& e : table.entries) {
-        write_lf_text(out, e.text + "\t" + e.code + (weighted ? "\t" + weight_text(e) : "") +
-                               (stemmed ? "\t" + e.stem : "") + "\n");
+        write_lf_pieces(out, {table.text(e), "\t", table.code(e)});
+        if (weighted) write_lf_pieces(out, {"\t", weight_text(e, weight)});
+        if (stemmed) write_lf_pieces(out, {"\t", table.stem(e)});
+        write_lf_pieces(out, {"\n"});
     }
 }
 

@@ -1,14 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/tables/table.h"
 
+#include <algorithm>
+
+#include "common/fatal.h"
+
 namespace glyphora {
 
-void add_entry(Table& table, std::string_view code, std::string text, TableSection section) {
+TableEntry& add_entry(Table& table, std::string_view code, std::string_view text, TableSection section) {
     TableEntry e;
-    e.code = code;
-    e.text = std::move(text);
+    e.code = table.keep(code);
+    e.text = table.keep(text);
     e.section = section;
-    table.entries.push_back(std::move(e));
+    return table.entries.emplace_back(e);
+}
+
+TextRef Table::keep(std::string_view text) {
+    if (text.size() > UINT32_MAX - store.size())
+        fail(exit_failure, "The table is too large: its codes and texts pass 4 GiB\n");
+    const TextRef r{static_cast<std::uint32_t>(store.size()), static_cast<std::uint32_t>(text.size())};
+    store.append(text);
+    return r;
+}
+
+void reserve_for_file(Table& table, std::size_t file_bytes) {
+    // The store holds less than the file (no field separators, no line
+    // ends). Entry lines have eight bytes or more in the peers' tables; the
+    // entries of a table of shorter ones grow past the room.
+    table.store.reserve(std::min<std::size_t>(file_bytes, UINT32_MAX));
+    table.entries.reserve(file_bytes / 8 + 1);
+}
+
+void append_entries(Table& into, const Table& from) {
+    if (from.store.size() > UINT32_MAX - into.store.size())
+        fail(exit_failure, "The table is too large: its codes and texts pass 4 GiB\n");
+    const auto shift = static_cast<std::uint32_t>(into.store.size());
+    into.store += from.store;
+    into.entries.reserve(into.entries.size() + from.entries.size());
+    for (TableEntry e : from.entries) {
+        e.code.at += shift;
+        e.text.at += shift;
+        e.stem.at += shift;
+        into.entries.push_back(e);
+    }
 }
 
 bool is_one_line_name(std::string_view name) {

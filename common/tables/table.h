@@ -5,6 +5,7 @@
 // that a writer of the same format can give it back.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,14 +15,23 @@
 
 namespace glyphora {
 
+// Where a text of an entry lies in its table's store.
+struct TextRef {
+    std::uint32_t at = 0;
+    std::uint32_t size = 0;
+};
+
+// An entry as the table holds it: its texts in the table's store, so that
+// a table of a hundred thousand rows is a flat run of small records.
 struct TableEntry {
-    std::string code;                                 // the key the entry is typed with
-    std::string text;                                 // what it gives: a character or a phrase
-    std::optional<double> weight;                     // Rime's weight, ibus-table's frequency
+    TextRef code;            // the key the entry is typed with
+    TextRef text;            // what it gives: a character or a phrase
+    TextRef stem;            // Rime's stem column, ibus-table's construct code (goucima)
+    double weight = 0;       // Rime's weight, ibus-table's frequency, where has_weight
+    std::uint32_t line = 0;  // where the source gives it (a database: the row's id)
+    bool has_weight = false;
     bool weight_is_percent = false;                   // Rime's "10%": a share, not a count
-    std::string stem;                                 // Rime's stem column, ibus-table's construct code (goucima)
     TableSection section = TableSection::dictionary;  // a preview record, in the native formats
-    long line = 0;                                    // where the source gives it (a database: the row's id)
 };
 
 // The grammar a phrase rule is written in: it is kept as the source wrote it.
@@ -56,11 +66,36 @@ struct Table {
     std::vector<std::string> import_tables;  // Rime's import_tables: tables whose entries this one takes in
     std::vector<std::string> comments;       // the comment lines a writer begins with, without their lead
     bool has_preview = false;                // the native formats: the table has a preview section, perhaps empty
+    std::string store;                       // the entries' codes, texts and stems, one after another
     std::vector<TableEntry> entries;
+
+    std::string_view view(TextRef r) const { return {store.data() + r.at, r.size}; }
+    std::string_view code(const TableEntry& e) const { return view(e.code); }
+    std::string_view text(const TableEntry& e) const { return view(e.text); }
+    std::string_view stem(const TableEntry& e) const { return view(e.stem); }
+    std::optional<double> weight(const TableEntry& e) const {
+        return e.has_weight ? std::optional<double>(e.weight) : std::nullopt;
+    }
+    // Keeps a text in the store. Ends the run when the store would pass
+    // what a TextRef can point into.
+    TextRef keep(std::string_view text);
 };
 
+// Room for the entries of a table file of the size, so that reading it
+// seldom moves an entry. Room that no entry takes is never touched, and
+// costs no memory.
+void reserve_for_file(Table& table, std::size_t file_bytes);
+
+// A line number as an entry keeps it.
+inline std::uint32_t entry_line(long number) {
+    return number < 0 ? 0 : number > static_cast<long>(UINT32_MAX) ? UINT32_MAX : static_cast<std::uint32_t>(number);
+}
+
 // Appends an entry of the code and text to the section.
-void add_entry(Table& table, std::string_view code, std::string text, TableSection section);
+TableEntry& add_entry(Table& table, std::string_view code, std::string_view text, TableSection section);
+
+// Appends the entries of another table, their texts with them.
+void append_entries(Table& into, const Table& from);
 
 // Whether a name can stand in a header line of every format: a byte below
 // 0x20 or a 0x7F would end the line or hide what follows it.

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -69,10 +68,8 @@ bool writable(std::string_view field, PeerFormat target, bool code) {
 }  // namespace
 
 void merge_table(Table& into, PeerFormat& settings_format, Table from, PeerFormat format, bool first) {
-    std::vector<TableEntry> incoming = std::move(from.entries);
     if (first) {
         into = std::move(from);
-        into.entries.clear();
         settings_format = format;
     } else {
         if (into.name.empty()) into.name = from.name;
@@ -83,47 +80,41 @@ void merge_table(Table& into, PeerFormat& settings_format, Table from, PeerForma
         if (into.invalid_leads.empty()) into.invalid_leads = from.invalid_leads;
         into.exclude_patterns.insert(into.exclude_patterns.end(), from.exclude_patterns.begin(),
                                      from.exclude_patterns.end());
+        append_entries(into, from);
+        from = Table();
     }
     // Each pair of code and text once: the greater weight, the first place.
-    // The pairs are sorted by their hash, with their places, so that equal
-    // pairs meet side by side; each one after the first of its pair goes.
+    // Each entry is looked up among the pairs kept before it, in a table of
+    // their places (open addressing, at a load of a half at most).
     std::vector<TableEntry>& kept = into.entries;
-    kept.reserve(kept.size() + incoming.size());
-    for (TableEntry& e : incoming) kept.push_back(std::move(e));
-    incoming = {};
-    const auto hash_of = [](const TableEntry& e) {
-        return std::hash<std::string_view>{}(e.code) * 0x9E3779B97F4A7C15ULL ^ std::hash<std::string_view>{}(e.text);
+    const auto hash_of = [&](const TableEntry& e) {
+        return std::hash<std::string_view>{}(into.code(e)) * 0x9E3779B97F4A7C15ULL ^
+               std::hash<std::string_view>{}(into.text(e));
     };
-    std::vector<std::pair<std::size_t, std::size_t>> order;  // hash, place
-    order.reserve(kept.size());
-    for (std::size_t i = 0; i < kept.size(); ++i) order.emplace_back(hash_of(kept[i]), i);
-    std::sort(order.begin(), order.end());
-    std::vector<bool> gone(kept.size(), false);
-    for (std::size_t run = 0; run < order.size();) {
-        std::size_t end = run + 1;
-        while (end < order.size() && order[end].first == order[run].first) ++end;
-        // Within a run of one hash, each entry against the earlier ones kept.
-        for (std::size_t i = run + 1; i < end; ++i) {
-            TableEntry& e = kept[order[i].second];
-            for (std::size_t j = run; j < i; ++j) {
-                TableEntry& first = kept[order[j].second];
-                if (gone[order[j].second] || first.code != e.code || first.text != e.text) continue;
-                if (e.weight && (!first.weight || *e.weight > *first.weight)) {
-                    first.weight = e.weight;
-                    first.weight_is_percent = e.weight_is_percent;
-                }
-                if (first.stem.empty()) first.stem = std::move(e.stem);
-                gone[order[i].second] = true;
-                break;
-            }
-        }
-        run = end;
-    }
+    std::size_t slots = 16;
+    while (slots < 2 * kept.size()) slots *= 2;
+    constexpr std::uint32_t empty = UINT32_MAX;
+    std::vector<std::uint32_t> places(slots, empty);
     std::size_t place = 0;
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (gone[i]) continue;
-        if (place != i) kept[place] = std::move(kept[i]);
-        ++place;
+        const TableEntry e = kept[i];
+        std::size_t slot = hash_of(e) & (slots - 1);
+        bool repeated = false;
+        for (; places[slot] != empty; slot = (slot + 1) & (slots - 1)) {
+            TableEntry& earlier = kept[places[slot]];
+            if (into.code(earlier) != into.code(e) || into.text(earlier) != into.text(e)) continue;
+            if (e.has_weight && (!earlier.has_weight || e.weight > earlier.weight)) {
+                earlier.has_weight = true;
+                earlier.weight = e.weight;
+                earlier.weight_is_percent = e.weight_is_percent;
+            }
+            if (earlier.stem.size == 0) earlier.stem = e.stem;
+            repeated = true;
+            break;
+        }
+        if (repeated) continue;
+        places[slot] = static_cast<std::uint32_t>(place);
+        kept[place++] = e;
     }
     kept.resize(place);
 }
@@ -135,8 +126,9 @@ std::string carry_table(Table& table, PeerFormat settings_format, PeerFormat tar
     // whose lines give characters.
     long unwritable = 0, phrases = 0;
     std::erase_if(table.entries, [&](const TableEntry& e) {
-        if (!writable(e.code, target, true) || !writable(e.text, target, false)) return ++unwritable, true;
-        if (!holds.phrases && characters_of(e.text).count > 1) return ++phrases, true;
+        if (!writable(table.code(e), target, true) || !writable(table.text(e), target, false))
+            return ++unwritable, true;
+        if (!holds.phrases && characters_of(table.text(e)).count > 1) return ++phrases, true;
         return false;
     });
     warnings += dropped(phrases, "phrase", "phrases", target);
@@ -147,27 +139,28 @@ std::string carry_table(Table& table, PeerFormat settings_format, PeerFormat tar
     // Weights.
     long weights = 0, stems = 0, phrase_stems = 0, rounded = 0;
     for (TableEntry& e : table.entries) {
-        if (e.weight && !holds.weights) {
+        if (e.has_weight && !holds.weights) {
             ++weights;
-            e.weight.reset();
+            e.has_weight = false;
+            e.weight = 0;
         }
-        if (e.weight && e.weight_is_percent && target == PeerFormat::ibus) {
-            e.weight = std::round(*e.weight * 100);
+        if (e.has_weight && e.weight_is_percent && target == PeerFormat::ibus) {
+            e.weight = std::round(e.weight * 100);
             e.weight_is_percent = false;
         }
         // ibus-table's frequencies are whole numbers: it passes over a line
         // with another.
-        if (e.weight && target == PeerFormat::ibus && *e.weight != std::round(*e.weight)) {
-            e.weight = std::round(*e.weight);
+        if (e.has_weight && target == PeerFormat::ibus && e.weight != std::round(e.weight)) {
+            e.weight = std::round(e.weight);
             ++rounded;
         }
-        if (!e.stem.empty() && !holds.stems) {
+        if (e.stem.size > 0 && !holds.stems) {
             ++stems;
-            e.stem.clear();
+            e.stem = {};
         }
-        if (!e.stem.empty() && target == PeerFormat::ibus && characters_of(e.text).count != 1) {
+        if (e.stem.size > 0 && target == PeerFormat::ibus && characters_of(table.text(e)).count != 1) {
             ++phrase_stems;
-            e.stem.clear();
+            e.stem = {};
         }
     }
     warnings += dropped(weights, "weight", "weights", target);
@@ -217,10 +210,16 @@ std::string carry_table(Table& table, PeerFormat settings_format, PeerFormat tar
     }
     // The bytes and the length of the codes, where the source gave none.
     if (target == PeerFormat::fcitx || target == PeerFormat::ibus) {
-        std::set<char> letters;
-        for (const TableEntry& e : table.entries) letters.insert(e.code.begin(), e.code.end());
+        // The bytes the codes hold, in the order of signed chars, as the
+        // letters have always been listed.
+        bool used[256] = {};
+        for (const TableEntry& e : table.entries)
+            for (const char c : table.code(e)) used[static_cast<unsigned char>(c)] = true;
+        std::string letters;
+        for (int c = -128; c < 128; ++c)
+            if (used[static_cast<unsigned char>(c)]) letters += static_cast<char>(c);
         if (table.key_letters.empty()) {
-            table.key_letters.assign(letters.begin(), letters.end());
+            table.key_letters = letters;
         } else if (settings_format != target) {
             // A code's byte that is no key letter of a table from another
             // format: fcitx5 passes over its entry, so the letters take it
@@ -236,7 +235,7 @@ std::string carry_table(Table& table, PeerFormat settings_format, PeerFormat tar
         }
         if (table.max_code_length == 0) {
             for (const TableEntry& e : table.entries)
-                table.max_code_length = std::max(table.max_code_length, static_cast<int>(e.code.size()));
+                table.max_code_length = std::max(table.max_code_length, static_cast<int>(e.code.size));
         }
     }
     // Settings kept as they stand belong to their own format.

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/tables/table_read.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 #include "common/fatal.h"
+#include "common/tables/text_fields.h"
 #include "common/text_stream.h"
 #include "common/unicode.h"
 
@@ -68,14 +72,36 @@ void for_each_line(int fd, const std::string& name, TableRead& read,
     if (in.error != 0) fail(exit_failure, read_error_message(name, in.error));
 }
 
+std::size_t file_size_of(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return 0;
+    return static_cast<std::size_t>(st.st_size);
+}
+
 std::optional<double> parse_weight(std::string_view text) {
     while (!text.empty() && (text.back() == '%' || text.back() == ' ')) text.remove_suffix(1);
     if (text.empty() || text.size() > 32) return std::nullopt;
+    // A plain number, as nearly every weight is, read where it stands; the
+    // other forms strtod reads (a sign, leading blanks, hexadecimal) by it.
+    double w = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), w);
+    if (error == std::errc() && end == text.data() + text.size()) {
+        if (!(w == w)) return std::nullopt;
+        return w;
+    }
     const std::string digits(text);
-    char* end = nullptr;
-    const double w = std::strtod(digits.c_str(), &end);
-    if (end != digits.c_str() + digits.size() || !(w == w)) return std::nullopt;
+    char* stop = nullptr;
+    w = std::strtod(digits.c_str(), &stop);
+    if (stop != digits.c_str() + digits.size() || !(w == w)) return std::nullopt;
     return w;
+}
+
+void take_weight(TableEntry& e, std::string_view field) {
+    const std::optional<double> w = parse_weight(field);
+    e.has_weight = w.has_value();
+    e.weight = w.value_or(0);
+    field = trim_blanks(field);
+    e.weight_is_percent = w && !field.empty() && field.back() == '%';
 }
 
 }  // namespace glyphora

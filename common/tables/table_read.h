@@ -41,12 +41,16 @@ void count_text(TableRead& read, std::string_view text);
 void for_each_line(int fd, const std::string& name, TableRead& read,
                    const std::function<void(std::string_view line, long number)>& take);
 
+// The size of the file fd reads, 0 for a pipe or a terminal.
+std::size_t file_size_of(int fd);
+
 // A table read a line at a time by a Reader of its format, made of the
 // table and the report: reader.line(line, number) for each line, then
 // reader.end(), which says in read.missing why the table was not found.
 template <class Reader>
 Table read_lines_into(int fd, const std::string& name, TableRead& read) {
     Table table;
+    reserve_for_file(table, file_size_of(fd));
     Reader reader{table, read};
     for_each_line(fd, name, read, [&](std::string_view line, long number) { reader.line(line, number); });
     reader.end();
@@ -55,5 +59,8 @@ Table read_lines_into(int fd, const std::string& name, TableRead& read) {
 
 // A weight as the sources write it: a number, perhaps a percentage.
 std::optional<double> parse_weight(std::string_view text);
+
+// Gives the entry the weight of the field, and whether it is a percentage.
+void take_weight(TableEntry& e, std::string_view field);
 
 }  // namespace glyphora

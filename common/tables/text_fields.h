@@ -4,10 +4,18 @@
 #pragma once
 
 #include <charconv>
+#include <functional>
 #include <optional>
 #include <string_view>
 
 namespace glyphora {
+
+// A hash of texts that looks up a std::string key by a string_view, with
+// std::equal_to<>: no key is built for a lookup.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 

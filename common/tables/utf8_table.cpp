@@ -67,12 +67,7 @@ struct Utf8Reader {
                 read.malformed.add(number);
                 return;
             }
-            TableEntry e;
-            e.code = raw;
-            e.text.assign(rest.data(), c.length);
-            e.section = section;
-            e.line = number;
-            table.entries.push_back(std::move(e));
+            add_entry(table, raw, rest.substr(0, c.length), section).line = entry_line(number);
             rest.remove_prefix(c.length);
         }
         read.utf8_texts += high;

@@ -18,14 +18,12 @@ using namespace glyphora;
 
 namespace {
 
-TableEntry entry(std::string code, std::string text, std::optional<double> weight = std::nullopt,
-                 bool percent = false) {
-    TableEntry e;
-    e.code = std::move(code);
-    e.text = std::move(text);
-    e.weight = weight;
+void entry(Table& table, std::string_view code, std::string_view text, std::optional<double> weight = std::nullopt,
+           bool percent = false) {
+    TableEntry& e = add_entry(table, code, text, TableSection::dictionary);
+    e.has_weight = weight.has_value();
+    e.weight = weight.value_or(0);
     e.weight_is_percent = percent;
-    return e;
 }
 
 // The table written in the format, then read back from the file.
@@ -66,8 +64,10 @@ TEST(TableFormats, WhatEachWriterWritesItsReaderGivesBack) {
         table.key_letters = "abcdefghijklmnopqrstuvwxy";
         table.max_code_length = 4;
         if (t.rule) table.phrase_rule = PhraseRule{t.grammar, {t.rule_line}};
-        table.entries = {entry("a", "工", 10), entry("aaaa", "工", 2.5),
-                         entry("ggll", "一一", 30, t.format == PeerFormat::rime), entry("q", "我")};
+        entry(table, "a", "工", 10);
+        entry(table, "aaaa", "工", 2.5);
+        entry(table, "ggll", "一一", 30, t.format == PeerFormat::rime);
+        entry(table, "q", "我");
         TableRead read;
         std::string bytes;
         const Table back = written_and_read(t.format, table, read, bytes);
@@ -92,17 +92,18 @@ TEST(TableFormats, WhatEachWriterWritesItsReaderGivesBack) {
         std::vector<std::pair<std::string, std::string>> want, got;
         for (const TableEntry& e : table.entries) {
             if (t.format != PeerFormat::utf8) {
-                want.emplace_back(e.code, e.text);
+                want.emplace_back(table.code(e), table.text(e));
                 continue;
             }
-            for (std::size_t i = 0; i < e.text.size(); i += 3) want.emplace_back(e.code, e.text.substr(i, 3));
+            for (std::size_t i = 0; i < e.text.size; i += 3)
+                want.emplace_back(table.code(e), table.text(e).substr(i, 3));
         }
-        for (const TableEntry& e : back.entries) got.emplace_back(e.code, e.text);
+        for (const TableEntry& e : back.entries) got.emplace_back(back.code(e), back.text(e));
         EXPECT_EQ(got, want) << bytes;
         if (t.weights) {
             ASSERT_EQ(back.entries.size(), table.entries.size());
             for (std::size_t i = 0; i < table.entries.size(); ++i) {
-                EXPECT_EQ(back.entries[i].weight.value_or(-1), table.entries[i].weight.value_or(0)) << i;
+                EXPECT_EQ(back.weight(back.entries[i]).value_or(-1), table.weight(table.entries[i]).value_or(0)) << i;
                 EXPECT_EQ(back.entries[i].weight_is_percent, table.entries[i].weight_is_percent) << i;
             }
         }
