@@ -129,7 +129,8 @@ void refuse_pending_log(const std::string& path) {
 // The database opened as data: no view, no virtual table and no value too
 // long, no temporary file, and a bound on the work its queries may do.
 void open_as_data(Database& d) {
-    int code = sqlite3_open_v2(read_only_uri(d.path).c_str(), &d.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int code = sqlite3_open_v2(read_only_uri(d.path).c_str(), &d.db,
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) database_failure(d, code);
     sqlite3_limit(d.db, SQLITE_LIMIT_LENGTH, longest_value);
     sqlite3_db_config(d.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -301,10 +302,13 @@ Table read_ibus_database(const std::string& path, TableRead& read) {
     // The construct codes of characters, the stems of their entries.
     if (table_of_rows(d, "goucima")) {
         std::unordered_map<std::string, TextRef, TextHash, std::equal_to<>> stems;
+        std::size_t longest = 0;  // a text longer than every character with a code has none
         for_each_pair(d, "SELECT zi, goucima FROM goucima", [&](std::string_view zi, std::string_view code) {
             if (!stems.contains(zi)) stems.emplace(zi, table.keep(code));
+            longest = std::max(longest, zi.size());
         });
         for (TableEntry& e : table.entries) {
+            if (e.text.size > longest) continue;
             if (const auto it = stems.find(table.text(e)); it != stems.end()) e.stem = it->second;
         }
     }

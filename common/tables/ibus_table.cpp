@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/tables/ibus_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -120,7 +121,10 @@ struct IbusReader {
     void end() {
         if (!read.found) read.missing = " has no " + std::string(begin_table) + ": it is no ibus-table source\n";
         if (gouci.empty()) return;
+        std::size_t longest = 0;  // a text longer than every character with a code has none
+        for (const auto& [character, code] : gouci) longest = std::max(longest, character.size());
         for (TableEntry& e : table.entries) {
+            if (e.text.size > longest) continue;
             if (const auto it = gouci.find(table.text(e)); it != gouci.end()) e.stem = it->second;
         }
     }

@@ -208,15 +208,16 @@ struct RimeReader {
             return;
         }
         if (line.empty() || line[0] == '#') return;
-        // The fields, split at tabs.
+        // The fields, split at tabs in one pass over the short line.
         std::string_view fields[8];
         int count = 0;
-        for (std::string_view rest = line; count < 8;) {
-            const std::size_t tab = rest.find('\t');
-            fields[count++] = rest.substr(0, tab);
-            if (tab == std::string_view::npos) break;
-            rest.remove_prefix(tab + 1);
+        std::size_t begin = 0;
+        for (std::size_t i = 0; i < line.size() && count < 7; ++i) {
+            if (line[i] != '\t') continue;
+            fields[count++] = line.substr(begin, i - begin);
+            begin = i + 1;
         }
+        fields[count++] = line.substr(begin, line.find('\t', begin) - begin);  // the last: to its tab, if any
         const auto [text, code, weight, stem] = columns;
         if (text < 0 || code < 0 || text >= count || code >= count) {
             read.malformed.add(number);

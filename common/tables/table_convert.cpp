@@ -54,15 +54,23 @@ std::string dropped(long n, std::string_view one, std::string_view many, PeerFor
 // Whether a code or text can stand in an entry line of the format: no
 // line break, and none of the bytes that part its fields.
 bool writable(std::string_view field, PeerFormat target, bool code) {
-    if (field.empty() || field.find_first_of("\n\r") != std::string_view::npos) return false;
+    if (field.empty()) return false;
+    // One pass over the short field: which of the bytes that matter it has.
+    bool line_break = false, tab = false, space = false;
+    for (const char c : field) {
+        line_break |= c == '\n' || c == '\r';
+        tab |= c == '\t';
+        space |= c == ' ';
+    }
+    if (line_break) return false;
     switch (target) {
     case PeerFormat::utf8: return !code || escapable_key(field);  // the table compiler's keys
     case PeerFormat::fcitx:
-    case PeerFormat::phrases: return !code || field.find_first_of(" \t") == std::string_view::npos;
+    case PeerFormat::phrases: return !code || !(space || tab);
     case PeerFormat::ibus:
     case PeerFormat::rime: break;
     }
-    return field.find('\t') == std::string_view::npos;
+    return !tab;
 }
 
 }  // namespace
@@ -85,22 +93,28 @@ void merge_table(Table& into, PeerFormat& settings_format, Table from, PeerForma
     }
     // Each pair of code and text once: the greater weight, the first place.
     // Each entry is looked up among the pairs kept before it, in a table of
-    // their places (open addressing, at a load of a half at most).
+    // their places (open addressing, at a load of two thirds at most). Beside
+    // each slot, 16 bits of its pair's hash (0: the slot is empty): a lookup
+    // reads a place, and the entry there, only where they match, and the
+    // small array of them stays in the cache.
     std::vector<TableEntry>& kept = into.entries;
     const auto hash_of = [&](const TableEntry& e) {
         return std::hash<std::string_view>{}(into.code(e)) * 0x9E3779B97F4A7C15ULL ^
                std::hash<std::string_view>{}(into.text(e));
     };
     std::size_t slots = 16;
-    while (slots < 2 * kept.size()) slots *= 2;
-    constexpr std::uint32_t empty = UINT32_MAX;
-    std::vector<std::uint32_t> places(slots, empty);
+    while (2 * slots < 3 * kept.size()) slots *= 2;
+    std::vector<std::uint16_t> marks(slots, 0);
+    std::vector<std::uint32_t> places(slots);
     std::size_t place = 0;
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const TableEntry e = kept[i];
-        std::size_t slot = hash_of(e) & (slots - 1);
+        const std::uint64_t hash = hash_of(e);
+        const auto mark = static_cast<std::uint16_t>(std::max<std::uint64_t>(hash >> 48, 1));
+        std::size_t slot = hash & (slots - 1);
         bool repeated = false;
-        for (; places[slot] != empty; slot = (slot + 1) & (slots - 1)) {
+        for (; marks[slot] != 0; slot = (slot + 1) & (slots - 1)) {
+            if (marks[slot] != mark) continue;
             TableEntry& earlier = kept[places[slot]];
             if (into.code(earlier) != into.code(e) || into.text(earlier) != into.text(e)) continue;
             if (e.has_weight && (!earlier.has_weight || e.weight > earlier.weight)) {
@@ -113,6 +127,7 @@ void merge_table(Table& into, PeerFormat& settings_format, Table from, PeerForma
             break;
         }
         if (repeated) continue;
+        marks[slot] = mark;
         places[slot] = static_cast<std::uint32_t>(place);
         kept[place++] = e;
     }

@@ -14,62 +14,10 @@
 
 namespace glyphora {
 
-namespace {
-
-// The longest line taken; a longer one is no entry of any of the formats,
-// and is passed over as malformed without being held.
-constexpr std::size_t max_line_bytes = 64 * 1024;
-
-void take_line(TableRead& read, std::string_view line, long number,
-               const std::function<void(std::string_view, long)>& take) {
-    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.find('\0') != std::string_view::npos) {
-        read.malformed.add(number);
-        return;
-    }
-    take(line, number);
-}
-
-}  // namespace
-
 void count_text(TableRead& read, std::string_view text) {
     if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; })) return;
     ++read.high_texts;
     read.utf8_texts += characters_of(text).count > 0;
-}
-
-void for_each_line(int fd, const std::string& name, TableRead& read,
-                   const std::function<void(std::string_view line, long number)>& take) {
-    TextReader in = make_raw_reader(fd);
-    LinePiece piece;
-    std::string line;
-    bool too_long = false;
-    long number = 0;
-    while (next_piece(in, piece)) {
-        if (piece.first) {
-            line.clear();
-            too_long = false;
-            ++number;
-            if (piece.last) {
-                // A whole line in one piece, as most are: taken where it is.
-                take_line(read, std::string_view(piece.begin, static_cast<std::size_t>(piece.end - piece.begin)),
-                          number, take);
-                continue;
-            }
-        }
-        if (!too_long) {
-            line.append(piece.begin, piece.end);
-            too_long = line.size() > max_line_bytes;
-        }
-        if (!piece.last) continue;
-        if (too_long) {
-            read.malformed.add(number);
-            continue;
-        }
-        take_line(read, line, number, take);
-    }
-    if (in.error != 0) fail(exit_failure, read_error_message(name, in.error));
 }
 
 std::size_t file_size_of(int fd) {

@@ -3,13 +3,14 @@
 // files of other input methods, which the readers of their formats share.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/fatal.h"
 #include "common/tables/table.h"
 #include "common/tables/tally.h"
+#include "common/text_stream.h"
 
 namespace glyphora {
 
@@ -33,13 +34,55 @@ struct TableRead {
 // Counts an entry's text for the test of whether the table is UTF-8.
 void count_text(TableRead& read, std::string_view text);
 
+// The longest line taken; a longer one is no entry of any of the formats,
+// and is passed over as malformed without being held.
+inline constexpr std::size_t max_table_line_bytes = 64 * 1024;
+
 // Every line of the file, as the peers' UTF-8 files stand (a 0x1A, a 0x0D
 // inside a line and a NUL are bytes like others), without its line end (LF,
-// or CR LF) and numbered from 1. A line with a NUL, or longer than any entry
-// of the formats, is counted as malformed and not given. Ends the run on a
-// read error, naming the file.
-void for_each_line(int fd, const std::string& name, TableRead& read,
-                   const std::function<void(std::string_view line, long number)>& take);
+// or CR LF) and numbered from 1: take(line, number). A line with a NUL, or
+// longer than any entry of the formats, is counted as malformed and not
+// given. Ends the run on a read error, naming the file.
+template <class Take>
+void for_each_line(int fd, const std::string& name, TableRead& read, Take&& take) {
+    const auto take_line = [&](std::string_view line, long number) {
+        if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.find('\0') != std::string_view::npos) {
+            read.malformed.add(number);
+            return;
+        }
+        take(line, number);
+    };
+    TextReader in = make_raw_reader(fd);
+    LinePiece piece;
+    std::string line;
+    bool too_long = false;
+    long number = 0;
+    while (next_piece(in, piece)) {
+        if (piece.first) {
+            line.clear();
+            too_long = false;
+            ++number;
+            if (piece.last) {
+                // A whole line in one piece, as most are: taken where it is.
+                take_line(std::string_view(piece.begin, static_cast<std::size_t>(piece.end - piece.begin)), number);
+                continue;
+            }
+        }
+        if (!too_long) {
+            line.append(piece.begin, piece.end);
+            too_long = line.size() > max_table_line_bytes;
+        }
+        if (!piece.last) continue;
+        if (too_long) {
+            read.malformed.add(number);
+            continue;
+        }
+        take_line(line, number);
+    }
+    if (in.error != 0) fail(exit_failure, read_error_message(name, in.error));
+}
 
 // The size of the file fd reads, 0 for a pipe or a terminal.
 std::size_t file_size_of(int fd);
