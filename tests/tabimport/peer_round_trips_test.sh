@@ -48,6 +48,7 @@ import os, re, shutil, sqlite3, subprocess, sys
 work, tabimport = os.environ["WORK"], os.environ["TABIMPORT"]
 status = 0
 judged = 0
+rules_judged = 0
 
 
 def fail(message):
@@ -158,6 +159,37 @@ def run(args, out):
         return subprocess.run(args, stdout=f, stderr=subprocess.PIPE).returncode
 
 
+def rule_of(fmt, path):
+    """The phrase rule of a table as tabimport -t writes it in the format's
+    grammar: fcitx5's [Rule] lines, ibus-table's RULES, Rime's encoder rules."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        lines = f.read().split("\n")
+    if fmt == "fcitx":
+        at = lines.index("[Rule]") + 1 if "[Rule]" in lines else len(lines)
+        return lines[at:lines.index("[Data]")] if "[Data]" in lines else []
+    if fmt == "ibus":
+        return [l for l in lines if l.startswith("RULES = ")]
+    at = lines.index("  rules:") + 1 if "  rules:" in lines else len(lines)
+    rule = []
+    while at < len(lines) and lines[at].startswith("    "):
+        rule.append(lines[at])
+        at += 1
+    return rule
+
+
+def rule_back(fmt, compiled, target, want):
+    """The rule of what the peer compiled, read back into the source's
+    format, against the source's own (a rule the target cannot say is not
+    judged: tabimport warned of it)."""
+    global rules_judged
+    rules_judged += 1
+    back = compiled + ".rule"
+    if run([tabimport, "-t", fmt, "-f", target, compiled], back) != 0:
+        return f"{compiled} could not be read back"
+    got = rule_of(fmt, back)
+    return "" if got == want else f"the rule read back is {got}, not {want}"
+
+
 print(f"{'source':<22} {'target':<6} {'rows':>8} {'kept':>8} {'dropped':>8}")
 def utf8_table_pairs(path):
     """A Glyphora table in UTF-8: a key, then its characters; preview records
@@ -198,9 +230,18 @@ for source in sys.argv[1:]:
         want_here = {p for p in want if target != "fcitx" or not re.search(r"[ \t]", p[0])}
         out = f"{work}/{name}-{fmt}-{target}"
         written = out + ".txt"
-        if run([tabimport, "-t", target] + inputs, written) != 0:
+        said = subprocess.run([tabimport, "-t", target] + inputs, capture_output=True)
+        with open(written, "wb") as f:
+            f.write(said.stdout)
+        if said.returncode != 0:
             fail(f"{tag}: tabimport -t failed")
             continue
+        # The source's rule, in its own grammar; judged where the target
+        # holds all of it.
+        rule = []
+        if fmt != "merged" and run([tabimport, "-t", fmt, "-f", fmt, path], out + ".own") == 0:
+            rule = rule_of(fmt, out + ".own")
+        whole_rule = b"phrase rule" not in said.stderr
         got = text_pairs(target, written)
         print(f"{name + ' (' + fmt + ')':<22} {target:<6} {len(want):>8} {len(got & want):>8} {len(want - got):>8}")
         if got != want_here:
@@ -215,10 +256,14 @@ for source in sys.argv[1:]:
                 subprocess.run(["libime_tabledict", "-d", out + ".dict", out + ".dump"], capture_output=True)
                 if text_pairs("fcitx", out + ".dump") != want_here:
                     fail(f"{tag}: libime_tabledict's dump differs from the source")
+                if rule and whole_rule and (why := rule_back(fmt, out + ".dump", "fcitx", rule)):
+                    fail(f"{tag}: {why}")
         if target == "ibus" and shutil.which("ibus-table-createdb"):
             subprocess.run(["ibus-table-createdb", "-s", written, "-n", out + ".db"], capture_output=True)
             if not os.path.exists(out + ".db") or db_pairs(out + ".db") != want_here:
                 fail(f"{tag}: ibus-table-createdb's database differs from the source")
+            elif rule and whole_rule and (why := rule_back(fmt, out + ".db", "ibus", rule)):
+                fail(f"{tag}: {why}")
             # Where both hold weights, they agree.
             elif fmt in ("rime", "ibus"):
                 source_weights, compiled = weights_of(fmt, path), weights_of("ibus", out + ".db")
@@ -251,12 +296,14 @@ for source in sys.argv[1:]:
             count = int(collected[0].split("total ")[1].split()[0]) if collected else -1
             if count != len(want_here):
                 fail(f"{tag}: rime_deployer collected {count} entries, not {len(want_here)}")
+            if rule and whole_rule and (why := rule_back(fmt, written, "rime", rule)):
+                fail(f"{tag}: {why}")
         # Back into the source's format (a database as an ibus-table source).
         if fmt == "merged":
             continue
         back = out + ".back"
         if run([tabimport, "-t", fmt, "-f", target, written], back) != 0 or text_pairs(fmt, back) != want_here:
             fail(f"{tag}: back in {fmt}, the pairs differ from the source's")
-print(f"{judged} pairs of source and target judged")
+print(f"{judged} pairs of source and target judged, the rule read back from the peer's table in {rules_judged}")
 sys.exit(status)
 PY
