@@ -39,16 +39,64 @@ bool parse_style(const std::vector<std::string>& args, PhrasorOptions& options) 
     return true;
 }
 
+std::optional<PeerTable> peer_table_named(const std::string& name) {
+    if (name == "fcitx") return PeerTable::fcitx;
+    if (name == "ibus") return PeerTable::ibus;
+    if (name == "rime") return PeerTable::rime;
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool parse_options(const std::vector<std::string>& args, PhrasorOptions& options) {
     if (args.empty() || !parse_style(args, options)) return false;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "-u") {
-            options.utf8_text = true;
-        } else {
-            options.warnings += not_read(args[i]);
+        const std::string& arg = args[i];
+        const bool takes_value = arg == "-r" || arg == "-d" || arg == "-f" || arg == "-p" || arg == "-o";
+        if (takes_value && i + 1 == args.size()) {
+            options.usage_fault = bad_argument(arg, "it needs a value after it");
+            return false;
         }
+        if (arg == "-u") {
+            options.utf8_text = true;
+        } else if (arg == "-l") {
+            options.word_list = true;
+        } else if (arg == "-k") {
+            options.check = true;
+        } else if (arg == "-r") {
+            options.rule = args[++i];
+        } else if (arg == "-d") {
+            options.codes_file = args[++i];
+        } else if (arg == "-f" || arg == "-o") {
+            const std::optional<PeerTable> format = peer_table_named(args[++i]);
+            if (!format) {
+                options.usage_fault = bad_argument(args[i], arg + " takes fcitx, ibus or rime");
+                return false;
+            }
+            (arg == "-f" ? options.table_format : options.output_format) = format;
+        } else if (arg == "-p") {
+            const std::string& which = args[++i];
+            if (which == "construct") {
+                options.pick = CodePick::construct;
+            } else if (which == "longest") {
+                options.pick = CodePick::longest;
+            } else if (which == "all") {
+                options.pick = CodePick::all;
+            } else {
+                options.usage_fault = bad_argument(which, "-p takes construct, longest or all");
+                return false;
+            }
+        } else {
+            options.warnings += not_read(arg);
+        }
+    }
+    if (options.table_format && !options.codes_file) {
+        options.usage_fault = bad_argument("-f", "the table is given with -d FILE");
+        return false;
+    }
+    if (options.check && !options.table_format) {
+        options.usage_fault = bad_argument("-k", "it checks a table given with -f FORMAT -d FILE");
+        return false;
     }
     return true;
 }

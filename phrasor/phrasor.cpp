@@ -8,6 +8,7 @@
 #include "phrasor/header.h"
 #include "phrasor/options.h"
 #include "phrasor/phrase_scan.h"
+#include "phrasor/rule_phrases.h"
 
 namespace glyphora::phrasor {
 
@@ -22,6 +23,10 @@ void run(PhrasorContext& ctx, const std::vector<std::string>& args, const char* 
     if (!parse_options(args, options)) fail(exit_failure, options.usage_fault + usage_text());
     // Said before the text is read: on a terminal, standard input waits.
     write_message(ctx.err_fd, options.warnings);
+    if (options.by_rule()) {
+        run_by_rule(options, envp, in_fd, *ctx.out, ctx.err_fd);
+        return;
+    }
     const Style style = options.style;
     ctx.table = load_wubi_table(envp);
     if (!ctx.table.whole) {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "common/char_sets.h"
+#include "common/tables/exclude_patterns.h"
 #include "common/tables/table.h"
 #include "common/tables/table_read.h"
 #include "common/tables/tally.h"
-#include "tabimport/exclude_patterns.h"
 #include "tabimport/options.h"
 
 namespace glyphora::tabimport {

@@ -38,7 +38,9 @@ std::optional<std::vector<RulePick>> parse_picks(std::string_view text) {
             !std::isdigit(static_cast<unsigned char>(text[1])))
             return std::nullopt;
         RulePick pick{text[0] - '0', text[1] - '0'};
-        if (pick.character == 0 || pick.letter == 0) return std::nullopt;
+        // "p00" holds a place and gives no letter; any other 0 is no pick.
+        const bool placeholder = pick.character == 0 && pick.letter == 0 && !negative;
+        if (!placeholder && (pick.character == 0 || pick.letter == 0)) return std::nullopt;
         if (direction == 'n' || negative) pick.character = -pick.character;
         picks.push_back(pick);
         text.remove_prefix(2);
@@ -178,6 +180,73 @@ std::optional<std::vector<RuleCase>> parse_rule(const PhraseRule& rule, std::str
     return cases;
 }
 
+std::optional<std::vector<RuleCase>> parse_rule_text(std::string_view text, std::string& why) {
+    // The items, parted by ";", line ends or blanks between fcitx5's items.
+    std::vector<std::string> items;
+    std::string item;
+    const bool rime_lines = text.find("formula") != std::string_view::npos;
+    for (const char c : text) {
+        const bool part = c == ';' || c == '\n' || (!rime_lines && (c == ' ' || c == '\t'));
+        if (!part) {
+            item += c;
+            continue;
+        }
+        if (!trim_blanks(item).empty()) items.emplace_back(trim_blanks(item));
+        item.clear();
+    }
+    if (!trim_blanks(item).empty()) items.emplace_back(trim_blanks(item));
+    if (items.empty()) {
+        why = "the rule is empty";
+        return std::nullopt;
+    }
+    const std::string& first = items.front();
+    PhraseRule rule;
+    if (first.find('=') != std::string::npos) {
+        rule = {RuleGrammar::fcitx, items};
+    } else if (first[0] == 'c' && first.find(':') != std::string::npos) {
+        rule = {RuleGrammar::ibus, items};
+    } else if (rime_lines) {
+        rule = {RuleGrammar::rime, items};
+    } else {
+        // Rime's formulas alone: the first for phrases of two characters,
+        // each next for one more, the last for its length and more.
+        rule.grammar = RuleGrammar::rime;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const int length = static_cast<int>(i) + 2;
+            rule.lines.push_back((i + 1 < items.size() ? "length_equal: " + std::to_string(length)
+                                                       : "length_in_range: [" + std::to_string(length) + ", " +
+                                                             std::to_string(rime_longest_phrase) + "]") +
+                                 ", formula: " + items[i]);
+        }
+    }
+    return parse_rule(rule, why);
+}
+
+std::vector<RuleCase> wubi86_rule() {
+    return {{2, 2, {{1, 1}, {1, 2}, {2, 1}, {2, 2}}},
+            {3, 3, {{1, 1}, {2, 1}, {3, 1}, {3, 2}}},
+            {4, 0, {{1, 1}, {2, 1}, {3, 1}, {-1, 1}}}};
+}
+
+std::string phrase_code_of(const std::vector<RuleCase>& cases, const std::vector<std::string_view>& codes) {
+    const int n = static_cast<int>(codes.size());
+    for (const RuleCase& c : cases) {
+        if (n < c.least || (c.most != 0 && n > c.most)) continue;
+        std::string code;
+        for (const RulePick& p : c.picks) {
+            if (p.character == 0) continue;
+            const int ch = p.character > 0 ? p.character - 1 : n + p.character;
+            if (ch < 0 || ch >= n) continue;
+            const std::string_view of = codes[static_cast<std::size_t>(ch)];
+            const int size = static_cast<int>(of.size());
+            const int at = p.letter > 0 ? p.letter - 1 : size + p.letter;
+            if (at >= 0 && at < size) code += of[static_cast<std::size_t>(at)];
+        }
+        return code;
+    }
+    return "";
+}
+
 PhraseRule rule_in(RuleGrammar grammar, const std::vector<RuleCase>& cases, std::string& lost) {
     PhraseRule rule{grammar, {}};
     std::string ibus;
@@ -187,6 +256,7 @@ PhraseRule rule_in(RuleGrammar grammar, const std::vector<RuleCase>& cases, std:
             std::string formula;
             bool fits = true;
             for (const RulePick& p : c.picks) {
+                if (p.character == 0) continue;  // a placeholder gives no letter
                 fits = fits && p.character >= -6 && p.character <= 20 && p.letter >= -6 && p.letter <= 20;
                 formula += rime_letter(p.character, 'A');
                 formula += rime_letter(p.letter, 'a');

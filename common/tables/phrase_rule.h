@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/tables/table.h"
@@ -42,6 +43,21 @@ inline constexpr int rime_longest_phrase = 10;
 
 // The cases of a rule, or none with why it cannot be read.
 std::optional<std::vector<RuleCase>> parse_rule(const PhraseRule& rule, std::string& why);
+
+// A rule as a command line gives it, in any of the grammars: fcitx5's
+// items ("e2=p11+p12+p21+p22;e3=..."), ibus-table's ("ce2:p11+...;ce3:..."),
+// Rime's lines ("length_equal: 2, formula: AaAbBaBb;...") or Rime's
+// formulas alone ("AaAbBaBb;AaBaCaCb;AaBaCaZa": the first for two
+// characters, each next for one more, the last for its length and more).
+std::optional<std::vector<RuleCase>> parse_rule_text(std::string_view text, std::string& why);
+
+// Wubi 86's rule: e2=p11+p12+p21+p22, e3=p11+p21+p31+p32, a4=p11+p21+p31+n11.
+std::vector<RuleCase> wubi86_rule();
+
+// The code of a phrase whose characters have these codes, by the first case
+// whose length fits ("" when none does): a letter that a character's code
+// has not is passed over, and the code comes out shorter.
+std::string phrase_code_of(const std::vector<RuleCase>& cases, const std::vector<std::string_view>& codes);
 
 // The cases in a grammar, and in `lost` what it cannot say (a case left
 // out, a bound widened), "" when nothing.

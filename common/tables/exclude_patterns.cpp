@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tabimport/exclude_patterns.h"
+#include "common/tables/exclude_patterns.h"
 
 #include <re2/re2.h>
 
 #include <algorithm>
 #include <cstdio>
 
-namespace glyphora::tabimport {
+namespace glyphora {
 
 ExcludePattern compile_pattern(std::string_view text) {
     RE2::Options options;
@@ -58,4 +58,4 @@ std::string shown_pattern(std::string_view text) {
     return out;
 }
 
-}  // namespace glyphora::tabimport
+}  // namespace glyphora

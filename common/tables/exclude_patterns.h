@@ -14,7 +14,7 @@ namespace re2 {
 class RE2;
 }
 
-namespace glyphora::tabimport {
+namespace glyphora {
 
 // The memory one compiled pattern may take; a pattern that needs more is
 // refused as too large.
@@ -35,4 +35,4 @@ bool excluded_by(const std::vector<ExcludePattern>& patterns, std::string_view k
 // a long one cut, its length given.
 std::string shown_pattern(std::string_view text);
 
-}  // namespace glyphora::tabimport
+}  // namespace glyphora

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/tables/code_book.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "common/unicode.h"
+
+namespace glyphora {
+
+namespace {
+
+void add_code(CodeBook& book, std::uint32_t cp, std::string_view code) {
+    if (code.empty()) return;
+    CharCodes& c = book.chars[cp];
+    if (std::find(c.codes.begin(), c.codes.end(), code) != c.codes.end()) return;
+    c.codes.emplace_back(code);
+    c.votes.push_back(0);
+}
+
+// The one character of a text, 0 for none or several.
+std::uint32_t lone_character(std::string_view text) {
+    const TextCharacters chars = characters_of(text);
+    return chars.count == 1 ? chars.first : 0;
+}
+
+}  // namespace
+
+CodeBook code_book_of_table(const Table& table, const std::vector<ExcludePattern>& excluded,
+                            std::vector<TablePhrase>& phrases) {
+    CodeBook book;
+    for (const TableEntry& e : table.entries) {
+        const std::string_view text = table.text(e), code = table.code(e);
+        const std::uint32_t cp = lone_character(text);
+        if (cp == 0) {
+            if (characters_of(text).count > 1) phrases.push_back({text, code});
+            continue;
+        }
+        if (e.stem.size > 0 && book.chars[cp].stem.empty()) book.chars[cp].stem = table.stem(e);
+        if (!code.empty() && table.invalid_leads.find(code[0]) != std::string::npos) continue;
+        if (excluded_by(excluded, code)) continue;
+        add_code(book, cp, code);
+    }
+    return book;
+}
+
+CodeBook code_book_of_dictionary(const DictionaryImage& image, const CharSet& set) {
+    CodeBook book;
+    for (int i = 0; i < set.slot_count; ++i) {
+        const std::uint32_t cp = unicode_of(set, static_cast<CharIndex>(i));
+        if (cp != 0) add_code(book, cp, slot_key(image, i));
+    }
+    for (std::size_t r = 0; r < preview_count(image.header); ++r) {
+        const PreviewEntry e = preview_entry(image, r);
+        const int index = character_of(set, e.code.lead, e.code.trail);
+        const std::uint32_t cp = index < 0 ? 0 : unicode_of(set, static_cast<CharIndex>(index));
+        if (cp != 0) add_code(book, cp, e.key);
+    }
+    return book;
+}
+
+void learn_codes(CodeBook& book, const std::vector<RuleCase>& rule, const std::vector<TablePhrase>& phrases) {
+    std::vector<std::uint32_t> chars;
+    for (const TablePhrase& p : phrases) {
+        chars.clear();
+        for (std::string_view rest = p.text; !rest.empty();) {
+            const Utf8Char c = next_utf8(rest);
+            if (c.length == 0) break;
+            chars.push_back(c.code_point);
+            rest.remove_prefix(c.length);
+        }
+        const int n = static_cast<int>(chars.size());
+        const auto fits = std::find_if(rule.begin(), rule.end(),
+                                       [&](const RuleCase& c) { return n >= c.least && (c.most == 0 || n <= c.most); });
+        if (fits == rule.end()) continue;
+        // Each letter of the phrase's code, read as the pick at its place
+        // gives it: a code of the character agrees where it has each of its
+        // picks' letters there.
+        for (int j = 0; j < n; ++j) {
+            const auto found = book.chars.find(chars[static_cast<std::size_t>(j)]);
+            if (found == book.chars.end() || found->second.codes.size() < 2) continue;
+            CharCodes& c = found->second;
+            for (std::size_t k = 0; k < c.codes.size(); ++k) {
+                const std::string& code = c.codes[k];
+                bool agrees = true, picked = false;
+                std::size_t place = 0;
+                for (const RulePick& pick : fits->picks) {
+                    if (pick.character == 0) continue;
+                    const int ch = pick.character > 0 ? pick.character - 1 : n + pick.character;
+                    const std::size_t at = place++;
+                    if (ch != j) continue;
+                    picked = true;
+                    const int size = static_cast<int>(code.size());
+                    const int letter = pick.letter > 0 ? pick.letter - 1 : size + pick.letter;
+                    agrees = agrees && letter >= 0 && letter < size && at < p.code.size() &&
+                             p.code[at] == code[static_cast<std::size_t>(letter)];
+                }
+                if (picked && agrees) ++c.votes[k];
+            }
+        }
+    }
+}
+
+void chosen_codes(const CharCodes& c, CodeChoice choice, std::vector<std::string_view>& out) {
+    out.clear();
+    if (choice == CodeChoice::all) {
+        out.assign(c.codes.begin(), c.codes.end());
+        if (!c.stem.empty() && std::find(out.begin(), out.end(), c.stem) == out.end()) out.push_back(c.stem);
+        return;
+    }
+    if (choice == CodeChoice::construct && !c.stem.empty()) {
+        out.push_back(c.stem);
+        return;
+    }
+    if (c.codes.empty()) return;
+    // The most votes, then the longest, then the first.
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < c.codes.size(); ++k) {
+        const long votes = choice == CodeChoice::construct ? c.votes[k] : 0;
+        const long best_votes = choice == CodeChoice::construct ? c.votes[best] : 0;
+        if (votes > best_votes || (votes == best_votes && c.codes[k].size() > c.codes[best].size())) best = k;
+    }
+    out.push_back(c.codes[best]);
+}
+
+void phrase_codes(const std::vector<RuleCase>& rule, const std::vector<std::vector<std::string_view>>& candidates,
+                  std::vector<std::string>& out) {
+    out.clear();
+    std::vector<std::size_t> at(candidates.size(), 0);
+    std::vector<std::string_view> codes(candidates.size());
+    std::unordered_set<std::string> seen;
+    // Each combination in turn, the last character's code changing fastest;
+    // the count of combinations is bounded, since each yields a code or
+    // repeats one, and the walk stops at the most codes.
+    std::size_t combinations = 0;
+    constexpr std::size_t most_combinations = 4096;
+    while (combinations++ < most_combinations) {
+        for (std::size_t i = 0; i < candidates.size(); ++i) codes[i] = candidates[i][at[i]];
+        std::string code = phrase_code_of(rule, codes);
+        if (!code.empty() && seen.insert(code).second) {
+            out.push_back(std::move(code));
+            if (out.size() == most_phrase_codes) return;
+        }
+        std::size_t i = candidates.size();
+        while (i > 0 && ++at[i - 1] == candidates[i - 1].size()) at[--i] = 0;
+        if (i == 0) return;
+    }
+}
+
+}  // namespace glyphora

@@ -1,0 +1,338 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "phrasor/rule_phrases.h"
+
+#include <algorithm>
+#include <map>
+
+#include "common/char_sets.h"
+#include "common/dictionary_file.h"
+#include "common/fatal.h"
+#include "common/search_path.h"
+#include "common/tables/code_book.h"
+#include "common/tables/formats.h"
+#include "common/tables/ibus_database.h"
+#include "common/tables/rime_table.h"
+#include "common/tables/tally.h"
+#include "common/text_stream.h"
+#include "common/unicode.h"
+#include "phrasor/header.h"
+
+namespace glyphora::phrasor {
+
+namespace {
+
+// The characters a phrase of running text is made of: those of the Han
+// script (the unified ideographs and their extensions, the compatibility
+// ideographs, the radicals, and 〇).
+bool is_han(std::uint32_t cp) {
+    return (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0x20000 && cp <= 0x3FFFF) || (cp >= 0x2E80 && cp <= 0x2FDF) || cp == 0x3007;
+}
+
+// Where the codes come from, and the rule.
+struct CodeSource {
+    Table table;  // a table given with -f: its texts, which the phrases point into
+    std::vector<TablePhrase> phrases;
+    CodeBook book;
+    std::vector<RuleCase> rule;
+    const CharSet* set = nullptr;  // text in this set; none: UTF-8
+    std::string warnings;
+};
+
+// A character of a line: its code point and its bytes there.
+struct LineChar {
+    std::uint32_t cp;  // 0: no character of the text's set or UTF-8
+    std::size_t at, size;
+};
+
+void load_table(const PhrasorOptions& o, const char* const* envp, CodeSource& s) {
+    const std::string& file = *o.codes_file;
+    TableRead read;
+    if (*o.table_format == PeerTable::ibus && is_sqlite_file(file)) {
+        s.table = read_ibus_database(file, read);
+    } else {
+        const FoundDictionary found = find_dictionary(file, envp);
+        if (found.fd < 0) fail(exit_failure, "Unable to open file : " + file + "\n" + where_not_found(found));
+        FileCloser closer(found.fd);
+        const PeerFormat format = *o.table_format == PeerTable::fcitx  ? PeerFormat::fcitx
+                                  : *o.table_format == PeerTable::ibus ? PeerFormat::ibus
+                                                                       : PeerFormat::rime;
+        s.table = read_peer_table(format, found.fd, file, read);
+        if (format == PeerFormat::rime && read.found) read_rime_imports(s.table, &file, read);
+    }
+    if (!read.found) fail(exit_failure, "The table " + file + read.missing);
+    s.warnings += read.warnings;
+    std::vector<ExcludePattern> excluded;
+    for (const TablePattern& p : s.table.exclude_patterns) {
+        ExcludePattern pattern = compile_pattern(p.text);
+        if (pattern.compiled) {
+            excluded.push_back(std::move(pattern));
+        } else {
+            s.warnings += "Warning: the exclude pattern '" + shown_pattern(p.text) + "' of line " +
+                          std::to_string(p.line) + " passed over: " + pattern.why + "\n";
+        }
+    }
+    s.book = code_book_of_table(s.table, excluded, s.phrases);
+    if (s.table.phrase_rule && !s.table.phrase_rule->lines.empty()) {
+        std::string why;
+        if (const std::optional<std::vector<RuleCase>> cases = parse_rule(*s.table.phrase_rule, why)) {
+            s.rule = *cases;
+        } else {
+            s.warnings += "Warning: the table's phrase rule is not read (" + why + "): Wubi 86's is used\n";
+        }
+    }
+}
+
+void load_dictionary(const PhrasorOptions& o, const char* const* envp, CodeSource& s) {
+    const std::string name = o.codes_file.value_or("wubi.dic");
+    const FoundDictionary found = find_dictionary(name, envp);
+    if (found.fd < 0) fail(exit_failure, "Unable to open file : " + name + "\n" + where_not_found(found));
+    FileCloser closer(found.fd);
+    TextReader in = make_reader(found.fd);
+    const DictionaryImage image = read_dictionary(in, Big5Layout::eten);
+    if (in.error != 0) fail(exit_failure, read_error_message(name, in.error));
+    if (!image.set)
+        fail(exit_failure, "The dictionary " + name + " is of no known set\n" + what_the_file_is(image, name));
+    const CharSet& set = char_set(*image.set);
+    if (!o.utf8_text) s.set = &set;
+    s.book = code_book_of_dictionary(image, set);
+}
+
+CodeSource load_source(const PhrasorOptions& o, const char* const* envp) {
+    CodeSource s;
+    if (o.table_format) {
+        load_table(o, envp, s);
+    } else {
+        load_dictionary(o, envp, s);
+    }
+    if (o.rule) {
+        std::string why;
+        const std::optional<std::vector<RuleCase>> cases = parse_rule_text(*o.rule, why);
+        if (!cases || cases->empty()) {
+            fail(exit_failure, "The rule '" + *o.rule + "' of -r is none of fcitx5's, ibus-table's or Rime's: " +
+                                   (why.empty() ? "it has no case" : why) + "\n");
+        }
+        s.rule = *cases;
+    }
+    if (s.rule.empty()) s.rule = wubi86_rule();
+    if (o.pick == CodePick::construct) learn_codes(s.book, s.rule, s.phrases);
+    return s;
+}
+
+CodeChoice choice_of(CodePick pick) {
+    switch (pick) {
+    case CodePick::longest: return CodeChoice::longest;
+    case CodePick::all: return CodeChoice::all;
+    case CodePick::construct: break;
+    }
+    return CodeChoice::construct;
+}
+
+// The characters of a line, in the text's set or in UTF-8.
+void characters_of_line(const CodeSource& s, std::string_view line, std::vector<LineChar>& chars) {
+    chars.clear();
+    for (std::size_t i = 0; i < line.size();) {
+        const auto byte = static_cast<std::uint8_t>(line[i]);
+        if (byte < 0x80) {
+            chars.push_back({byte, i, 1});
+            ++i;
+        } else if (s.set == nullptr) {
+            const Utf8Char c = next_utf8(line.substr(i));
+            chars.push_back({c.length == 0 ? 0 : c.code_point, i, c.length == 0 ? 1 : c.length});
+            i += c.length == 0 ? 1 : c.length;
+        } else if (i + 1 < line.size()) {
+            const int index = character_of(*s.set, byte, static_cast<std::uint8_t>(line[i + 1]));
+            chars.push_back({index < 0 ? 0 : unicode_of(*s.set, static_cast<CharIndex>(index)), i, 2});
+            i += 2;
+        } else {
+            chars.push_back({0, i, 1});
+            ++i;
+        }
+    }
+}
+
+struct RuleRun {
+    const PhrasorOptions& options;
+    const CodeSource& source;
+    TextWriter& out;
+    CodeChoice choice;
+    Tally uncoded;  // phrases with a character that has no code
+    long line = 0;
+    std::vector<std::vector<std::string_view>> candidates{};
+    std::vector<std::string> codes{};
+    std::string utf8{};
+};
+
+// The codes of a phrase (or a word of one character: its own), false when
+// a character has none.
+bool codes_of(RuleRun& r, const LineChar* first, const LineChar* last) {
+    r.candidates.resize(static_cast<std::size_t>(last - first));
+    for (std::size_t i = 0; first + i < last; ++i) {
+        const auto found = r.source.book.chars.find(first[i].cp);
+        if (first[i].cp == 0 || found == r.source.book.chars.end()) return false;
+        chosen_codes(found->second, r.choice, r.candidates[i]);
+        if (r.candidates[i].empty()) return false;
+    }
+    if (r.candidates.size() == 1) {
+        r.codes.assign(r.candidates[0].begin(), r.candidates[0].end());
+    } else {
+        phrase_codes(r.source.rule, r.candidates, r.codes);
+    }
+    return !r.codes.empty();
+}
+
+// Writes a phrase of the line with each of its codes, in the list or in a
+// table's format.
+void write_phrase(RuleRun& r, std::string_view line, const LineChar* first, const LineChar* last,
+                  std::string_view weight) {
+    if (!codes_of(r, first, last)) {
+        r.uncoded.add(r.line);
+        return;
+    }
+    const std::string_view bytes = line.substr(first->at, (last - 1)->at + (last - 1)->size - first->at);
+    std::string_view text = bytes;
+    if (r.source.set != nullptr && r.options.output_format) {
+        r.utf8.clear();
+        for (const LineChar* c = first; c < last; ++c) append_utf8(r.utf8, c->cp);
+        text = r.utf8;
+    }
+    for (const std::string& code : r.codes) {
+        if (!r.options.output_format) {
+            write_text(r.out, code + "\t" + std::string(bytes) + "\n");
+            continue;
+        }
+        switch (*r.options.output_format) {
+        case PeerTable::fcitx: write_lf_pieces(r.out, {code, " ", text, "\n"}); break;
+        case PeerTable::ibus:
+            write_lf_pieces(r.out, {code, "\t", text, "\t", weight.empty() ? "0" : weight, "\n"});
+            break;
+        case PeerTable::rime:
+            write_lf_pieces(r.out, {text, "\t", code});
+            if (!weight.empty()) write_lf_pieces(r.out, {"\t", weight});
+            write_lf_pieces(r.out, {"\n"});
+            break;
+        }
+    }
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+void take_line(RuleRun& r, std::string_view line, std::vector<LineChar>& chars) {
+    ++r.line;
+    if (r.options.word_list) {
+        const std::size_t tab = line.find('\t');
+        const std::string_view word = trimmed(line.substr(0, tab));
+        const std::string_view weight = tab == std::string_view::npos ? "" : trimmed(line.substr(tab + 1));
+        if (word.empty()) return;
+        characters_of_line(r.source, word, chars);
+        write_phrase(r, word, chars.data(), chars.data() + chars.size(), weight);
+        return;
+    }
+    // Running text: each run of two or more Han characters is a phrase.
+    characters_of_line(r.source, line, chars);
+    for (std::size_t i = 0; i < chars.size();) {
+        std::size_t j = i;
+        while (j < chars.size() && is_han(chars[j].cp)) ++j;
+        if (j - i >= 2) write_phrase(r, line, chars.data() + i, chars.data() + j, "");
+        i = j == i ? i + 1 : j;
+    }
+}
+
+// -k: the table's phrases whose codes no combination of their characters'
+// codes gives by the rule, by length.
+void check_table(const CodeSource& s, TextWriter& out) {
+    struct Length {
+        long phrases = 0, not_given = 0, uncoded = 0;
+        std::string named;
+        int shown = 0;
+    };
+    std::map<std::size_t, Length> by_length;
+    std::vector<std::vector<std::string_view>> candidates;
+    std::vector<std::string> codes, chosen;
+    std::vector<LineChar> chars;
+    for (const TablePhrase& p : s.phrases) {
+        characters_of_line(s, p.text, chars);
+        Length& l = by_length[chars.size()];
+        ++l.phrases;
+        candidates.assign(chars.size(), {});
+        bool coded = true;
+        for (std::size_t i = 0; i < chars.size() && coded; ++i) {
+            const auto found = s.book.chars.find(chars[i].cp);
+            if (found != s.book.chars.end()) chosen_codes(found->second, CodeChoice::all, candidates[i]);
+            coded = !candidates[i].empty();
+        }
+        if (!coded) {
+            ++l.uncoded;
+            continue;
+        }
+        phrase_codes(s.rule, candidates, codes);
+        if (std::find(codes.begin(), codes.end(), p.code) != codes.end()) continue;
+        ++l.not_given;
+        if (l.shown++ < 3) {
+            for (std::size_t i = 0; i < chars.size(); ++i) {
+                const auto found = s.book.chars.find(chars[i].cp);
+                chosen_codes(found->second, CodeChoice::construct, candidates[i]);
+            }
+            phrase_codes(s.rule, candidates, chosen);
+            l.named += std::string(l.named.empty() ? "" : "; ") + std::string(p.text) + " " + std::string(p.code) +
+                       " (the rule gives " + (chosen.empty() ? std::string("none") : chosen.front()) + ")";
+        }
+    }
+    long phrases = 0, not_given = 0, uncoded = 0;
+    for (const auto& [length, l] : by_length) {
+        std::string line = std::to_string(length) + " characters: " + counted(l.phrases, "phrase", "phrases") + ", " +
+                           std::to_string(l.not_given) + " with a code the rule does not give";
+        if (l.uncoded > 0) line += ", " + std::to_string(l.uncoded) + " with a character that has no code";
+        if (!l.named.empty()) line += ": " + l.named;
+        write_lf_text(out, line + "\n");
+        phrases += l.phrases;
+        not_given += l.not_given;
+        uncoded += l.uncoded;
+    }
+    write_lf_text(out, "all: " + counted(phrases, "phrase", "phrases") + ", " + std::to_string(not_given) +
+                           " with a code the rule does not give, " + std::to_string(uncoded) +
+                           " with a character that has no code\n");
+}
+
+}  // namespace
+
+void run_by_rule(const PhrasorOptions& options, const char* const* envp, int in_fd, TextWriter& out, int err_fd) {
+    const CodeSource source = load_source(options, envp);
+    write_message(err_fd, source.warnings);
+    if (options.check) {
+        check_table(source, out);
+        if (!flush(out)) fail(exit_failure, write_error_message(out.error()));
+        return;
+    }
+    if (!options.output_format) {
+        bool bad_epoch = false;
+        const std::tm when = header_time(envp, bad_epoch);
+        if (bad_epoch) {
+            write_message(err_fd, "Warning: SOURCE_DATE_EPOCH is not a number of seconds; the current time is used\n");
+        }
+        write_text(out, header_lines(options.style, when));
+    }
+    RuleRun r{options, source, out, choice_of(options.pick), {}};
+    TextReader in = make_reader(in_fd);
+    LinePiece piece;
+    std::string line;
+    std::vector<LineChar> chars;
+    while (next_piece(in, piece)) {
+        if (piece.first) line.clear();
+        line.append(piece.begin, piece.end);
+        if (!piece.last) continue;
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        take_line(r, line, chars);
+        if (out.error() != 0) fail(exit_failure, write_error_message(out.error()));
+    }
+    if (in.error != 0) fail(exit_failure, read_error_message("standard input", in.error));
+    if (!flush(out)) fail(exit_failure, write_error_message(out.error()));
+    write_message(err_fd, tally_warning(r.uncoded, "phrase with a character that has no code left out",
+                                        "phrases with a character that has no code left out", TallyLines::first));
+}
+
+}  // namespace glyphora::phrasor
