@@ -170,7 +170,16 @@ bool codes_of(RuleRun& r, const LineChar* first, const LineChar* last) {
     for (std::size_t i = 0; first + i < last; ++i) {
         const auto found = r.source.book.chars.find(first[i].cp);
         if (first[i].cp == 0 || found == r.source.book.chars.end()) return false;
-        chosen_codes(found->second, r.choice, r.candidates[i]);
+        // A word of one character has no neighbours, not even the edges.
+        const bool lone = last - first == 1;
+        const CharInPhrase at{first[i].cp,
+                              lone    ? 0
+                              : i > 0 ? first[i - 1].cp
+                                      : phrase_edge,
+                              lone                   ? 0
+                              : first + i + 1 < last ? first[i + 1].cp
+                                                     : phrase_edge};
+        chosen_codes(r.source.book, found->second, at, r.choice, r.candidates[i]);
         if (r.candidates[i].empty()) return false;
     }
     if (r.candidates.size() == 1) {
@@ -262,7 +271,7 @@ void check_table(const CodeSource& s, TextWriter& out) {
         bool coded = true;
         for (std::size_t i = 0; i < chars.size() && coded; ++i) {
             const auto found = s.book.chars.find(chars[i].cp);
-            if (found != s.book.chars.end()) chosen_codes(found->second, CodeChoice::all, candidates[i]);
+            if (found != s.book.chars.end()) chosen_codes(s.book, found->second, {}, CodeChoice::all, candidates[i]);
             coded = !candidates[i].empty();
         }
         if (!coded) {
@@ -275,7 +284,9 @@ void check_table(const CodeSource& s, TextWriter& out) {
         if (l.shown++ < 3) {
             for (std::size_t i = 0; i < chars.size(); ++i) {
                 const auto found = s.book.chars.find(chars[i].cp);
-                chosen_codes(found->second, CodeChoice::construct, candidates[i]);
+                const CharInPhrase at{chars[i].cp, i > 0 ? chars[i - 1].cp : phrase_edge,
+                                      i + 1 < chars.size() ? chars[i + 1].cp : phrase_edge};
+                chosen_codes(s.book, found->second, at, CodeChoice::construct, candidates[i]);
             }
             phrase_codes(s.rule, candidates, chosen);
             l.named += std::string(l.named.empty() ? "" : "; ") + std::string(p.text) + " " + std::string(p.code) +

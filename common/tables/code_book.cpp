@@ -2,6 +2,7 @@
 #include "common/tables/code_book.h"
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_set>
 
 #include "common/unicode.h"
@@ -95,13 +96,23 @@ void learn_codes(CodeBook& book, const std::vector<RuleCase>& rule, const std::v
                     agrees = agrees && letter >= 0 && letter < size && at < p.code.size() &&
                              p.code[at] == code[static_cast<std::size_t>(letter)];
                 }
-                if (picked && agrees) ++c.votes[k];
+                if (!picked || !agrees) continue;
+                ++c.votes[k];
+                const std::uint32_t cp = chars[static_cast<std::size_t>(j)];
+                for (const int side : {-1, 1}) {
+                    const bool edge = j + side < 0 || j + side >= n;
+                    const std::uint32_t neighbour = edge ? phrase_edge : chars[static_cast<std::size_t>(j + side)];
+                    std::vector<long>& votes = book.pair_votes[pair_key(cp, neighbour, side > 0)];
+                    votes.resize(c.codes.size());
+                    ++votes[k];
+                }
             }
         }
     }
 }
 
-void chosen_codes(const CharCodes& c, CodeChoice choice, std::vector<std::string_view>& out) {
+void chosen_codes(const CodeBook& book, const CharCodes& c, CharInPhrase at, CodeChoice choice,
+                  std::vector<std::string_view>& out) {
     out.clear();
     if (choice == CodeChoice::all) {
         out.assign(c.codes.begin(), c.codes.end());
@@ -113,13 +124,25 @@ void chosen_codes(const CharCodes& c, CodeChoice choice, std::vector<std::string
         return;
     }
     if (c.codes.empty()) return;
-    // The most votes, then the longest, then the first.
-    std::size_t best = 0;
-    for (std::size_t k = 1; k < c.codes.size(); ++k) {
-        const long votes = choice == CodeChoice::construct ? c.votes[k] : 0;
-        const long best_votes = choice == CodeChoice::construct ? c.votes[best] : 0;
-        if (votes > best_votes || (votes == best_votes && c.codes[k].size() > c.codes[best].size())) best = k;
+    // The neighbours' votes, then the character's own, then the longest,
+    // then the first.
+    std::vector<long> near(c.codes.size(), 0), edge(c.codes.size(), 0);
+    if (choice == CodeChoice::construct && c.codes.size() > 1 && !book.pair_votes.empty()) {
+        for (const auto& [neighbour, after] : {std::pair{at.before, false}, std::pair{at.after, true}}) {
+            if (neighbour == 0) continue;
+            const auto found = book.pair_votes.find(pair_key(at.cp, neighbour, after));
+            if (found == book.pair_votes.end()) continue;
+            std::vector<long>& sum = neighbour == phrase_edge ? edge : near;
+            for (std::size_t k = 0; k < found->second.size() && k < sum.size(); ++k) sum[k] += found->second[k];
+        }
     }
+    const auto rank = [&](std::size_t k) {
+        const bool voted = choice == CodeChoice::construct;
+        return std::tuple(voted ? near[k] : 0, voted ? edge[k] : 0, voted ? c.votes[k] : 0, c.codes[k].size());
+    };
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < c.codes.size(); ++k)
+        if (rank(k) > rank(best)) best = k;
     out.push_back(c.codes[best]);
 }
 

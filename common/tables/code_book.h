@@ -33,6 +33,25 @@ struct CharCodes {
 
 struct CodeBook {
     std::unordered_map<std::uint32_t, CharCodes> chars;  // by code point
+    // For a character beside a neighbour (pair_key), the votes of its codes
+    // in the phrases where the two stand so: a character read two ways
+    // (erbi's 长 of 部长 and of 长城) takes its code from its neighbours.
+    std::unordered_map<std::uint64_t, std::vector<long>> pair_votes;
+};
+
+// The key of a character with the neighbour before it (or after it).
+inline std::uint64_t pair_key(std::uint32_t cp, std::uint32_t neighbour, bool after) {
+    return static_cast<std::uint64_t>(cp) << 22 | static_cast<std::uint64_t>(neighbour) << 1 | (after ? 1 : 0);
+}
+
+// The neighbour of a character at the start or the end of a phrase: beyond
+// every code point.
+inline constexpr std::uint32_t phrase_edge = 0x1FFFFF;
+
+// A character in a phrase: its code point and its neighbours' (phrase_edge
+// at the start and the end; 0: none, as for a word of one character).
+struct CharInPhrase {
+    std::uint32_t cp = 0, before = 0, after = 0;
 };
 
 // A table's phrase: its text and its code.
@@ -57,8 +76,11 @@ CodeBook code_book_of_dictionary(const DictionaryImage& image, const CharSet& se
 void learn_codes(CodeBook& book, const std::vector<RuleCase>& rule, const std::vector<TablePhrase>& phrases);
 
 // The codes of a character the choice takes (one, or all), none when it has
-// no code.
-void chosen_codes(const CharCodes& c, CodeChoice choice, std::vector<std::string_view>& out);
+// no code: for construct, the votes of its neighbours where the phrases
+// give them, else those of its place at an edge of phrases, else its own
+// votes, else the longest code.
+void chosen_codes(const CodeBook& book, const CharCodes& c, CharInPhrase at, CodeChoice choice,
+                  std::vector<std::string_view>& out);
 
 // The codes of a phrase whose characters have these candidates, by the
 // rule: every combination, each code once, at most most_phrase_codes.
