@@ -6,8 +6,11 @@
 namespace {
 
 using glyphora::parse_rule;
+using glyphora::parse_rule_text;
+using glyphora::phrase_code_of;
 using glyphora::PhraseRule;
 using glyphora::rule_in;
+using glyphora::RuleCase;
 using glyphora::RuleGrammar;
 
 // One rule in the three grammars: each reads to the same cases, and each
@@ -68,6 +71,60 @@ TEST(PhraseRule, WhatAGrammarCannotSay) {
         why.clear();
         EXPECT_FALSE(parse_rule(bad, why)) << bad.lines[0];
         EXPECT_NE(why.find("is none of its grammar"), std::string::npos) << bad.lines[0];
+    }
+}
+
+// A rule as -r gives it, in each grammar, is Wubi 86's, and gives the codes
+// Wubi 86 gives: two characters their first two letters each, three the
+// first letter of each and the third's second, four and more the first
+// letters of the first three and the last.
+TEST(PhraseRule, RuleTextInAnyGrammarGivesTheSameCodes) {
+    const char* const texts[] = {
+        "e2=p11+p12+p21+p22;e3=p11+p21+p31+p32;a4=p11+p21+p31+n11",
+        "e2=p11+p12+p21+p22 e3=p11+p21+p31+p32\na4=p11+p21+p31+n11",
+        "ce2:p11+p12+p21+p22;ce3:p11+p21+p31+p32;ca4:p11+p21+p31+p-11",
+        "AaAbBaBb;AaBaCaCb;AaBaCaZa",
+        "length_equal: 2, formula: AaAbBaBb; length_equal: 3, formula: AaBaCaCb;"
+        "length_in_range: [4, 10], formula: AaBaCaZa",
+    };
+    const struct {
+        std::vector<std::string_view> codes;
+        std::string want;
+    } phrases[] = {
+        {{"abcd", "efgh"}, "abef"},
+        {{"abcd", "efgh", "ijkl"}, "aeij"},
+        {{"abcd", "efgh", "ijkl", "mnop"}, "aeim"},
+        {{"abcd", "efgh", "ijkl", "mnop", "qrst"}, "aeiq"},
+        // A letter a code has not is passed over: the code is shorter.
+        {{"a", "efgh"}, "aef"},
+        {{"abcd", "efgh", "i"}, "aei"},
+        {{"abcd"}, ""},  // no case for one character
+    };
+    for (const char* text : texts) {
+        std::string why;
+        const std::optional<std::vector<RuleCase>> cases = parse_rule_text(text, why);
+        ASSERT_TRUE(cases) << text << ": " << why;
+        EXPECT_EQ(*cases, glyphora::wubi86_rule()) << text;
+        for (const auto& p : phrases) EXPECT_EQ(phrase_code_of(*cases, p.codes), p.want) << text << " " << p.want;
+        // Written in each grammar and read again: the same rule.
+        for (const RuleGrammar g : {RuleGrammar::fcitx, RuleGrammar::ibus, RuleGrammar::rime}) {
+            std::string lost;
+            const auto again = parse_rule(rule_in(g, *cases, lost), why);
+            ASSERT_TRUE(again) << why;
+            EXPECT_EQ(*again, *cases);
+        }
+    }
+    // Cases are tried in order, the first whose length fits; p00 holds a
+    // place and gives no letter.
+    std::string why;
+    const auto placeholder = parse_rule_text("e2=p11+p00+p21;a2=p12+p22", why);
+    ASSERT_TRUE(placeholder) << why;
+    EXPECT_EQ(phrase_code_of(*placeholder, {"abcd", "efgh"}), "ae");
+    EXPECT_EQ(phrase_code_of(*placeholder, {"abcd", "efgh", "ijkl"}), "bf");
+    for (const char* bad : {"", " ; ", "e2=q11", "xyz", "ce2:p11+zz"}) {
+        why.clear();
+        EXPECT_FALSE(parse_rule_text(bad, why)) << bad;
+        EXPECT_FALSE(why.empty()) << bad;
     }
 }
 

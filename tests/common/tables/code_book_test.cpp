@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/tables/code_book.h"
+
+#include <gtest/gtest.h>
+
+#include "common/unicode.h"
+
+namespace {
+
+using namespace glyphora;
+
+std::uint32_t cp_of(std::string_view c) { return next_utf8(c).code_point; }
+
+// A table of characters (some with two codes, one with a stem) and phrases.
+struct Fixture {
+    Table table;
+    std::vector<TablePhrase> phrases;
+    CodeBook book;
+
+    void add(std::string_view code, std::string_view text, std::string_view stem = "") {
+        TableEntry& e = add_entry(table, code, text, TableSection::dictionary);
+        if (!stem.empty()) e.stem = table.keep(stem);
+    }
+
+    std::string chosen(std::string_view c, CodeChoice choice, std::uint32_t before = 0, std::uint32_t after = 0) {
+        std::vector<std::string_view> out;
+        chosen_codes(book, book.chars.at(cp_of(c)), {cp_of(c), before, after}, choice, out);
+        std::string joined;
+        for (const std::string_view code : out) joined += (joined.empty() ? "" : ",") + std::string(code);
+        return joined;
+    }
+};
+
+TEST(CodeBook, WhichCodeOfACharacter) {
+    Fixture f;
+    f.add("ab", "甲");
+    f.add("cd", "甲");  // the phrases show this one
+    f.add("e", "乙");
+    f.add("efgh", "乙");  // the longest, and the one the phrases show
+    f.add("kl", "丙", "klmn");
+    f.add("kl", "丙");
+    f.add("zq", "长");
+    f.add("cq", "长");
+    f.add("bu", "部");
+    f.add("cc", "城");
+    f.add("x", "一");
+    f.add("zzzz", "一");  // excluded by the pattern
+    f.add(";abc", "一");  // begins with an invalid lead
+    f.table.invalid_leads = ";";
+    // Phrases: 甲乙 by Wubi's two-character case shows 甲 cdef; 部长 shows
+    // 长 zq and 长城 cq, twice each way round.
+    f.add("cdef", "甲乙");
+    f.add("cdef", "甲乙");
+    f.add("buzq", "部长");
+    f.add("cqcc", "长城");
+    f.add("cqcc", "长城");
+    std::vector<ExcludePattern> excluded;
+    excluded.push_back(compile_pattern("^z{4}$"));
+    f.book = code_book_of_table(f.table, excluded, f.phrases);
+    ASSERT_EQ(f.phrases.size(), 5u);
+    learn_codes(f.book, wubi86_rule(), f.phrases);
+
+    EXPECT_EQ(f.chosen("甲", CodeChoice::construct), "cd");
+    EXPECT_EQ(f.chosen("甲", CodeChoice::longest), "ab");  // the first of the longest
+    EXPECT_EQ(f.chosen("甲", CodeChoice::all), "ab,cd");
+    EXPECT_EQ(f.chosen("乙", CodeChoice::construct), "efgh");
+    EXPECT_EQ(f.chosen("丙", CodeChoice::construct), "klmn");  // the stem
+    EXPECT_EQ(f.chosen("丙", CodeChoice::longest), "kl");
+    EXPECT_EQ(f.chosen("一", CodeChoice::all), "x");
+    // A character read two ways: its neighbour tells, else its own votes.
+    EXPECT_EQ(f.chosen("长", CodeChoice::construct, cp_of("部"), phrase_edge), "zq");
+    EXPECT_EQ(f.chosen("长", CodeChoice::construct, phrase_edge, cp_of("城")), "cq");
+    EXPECT_EQ(f.chosen("长", CodeChoice::construct), "cq");
+    // At the end of a phrase, after a character never seen beside it: the
+    // votes of its place there.
+    EXPECT_EQ(f.chosen("长", CodeChoice::construct, cp_of("甲"), phrase_edge), "zq");
+}
+
+TEST(CodeBook, EveryCombinationEachCodeOnce) {
+    const std::vector<RuleCase> rule = wubi86_rule();
+    std::vector<std::string> out;
+    phrase_codes(rule, {{"abcd", "abxx"}, {"efgh", "efyy"}}, out);
+    EXPECT_EQ(out, (std::vector<std::string>{"abef"}));  // four combinations, one code
+    phrase_codes(rule, {{"abcd", "wxyz"}, {"efgh", "mnop"}}, out);
+    EXPECT_EQ(out, (std::vector<std::string>{"abef", "abmn", "wxef", "wxmn"}));
+    // Many candidates: at most most_phrase_codes codes.
+    std::vector<std::string_view> many;
+    static const std::string letters = "abcdefghijklmnopqrstuvwxy";
+    std::vector<std::string> keys;
+    for (const char a : letters) keys.push_back(std::string(1, a) + "q");
+    for (const std::string& k : keys) many.push_back(k);
+    phrase_codes(rule, {many, many}, out);
+    EXPECT_EQ(out.size(), most_phrase_codes);
+}
+
+}  // namespace
