@@ -159,6 +159,7 @@ struct RuleRun {
     Tally uncoded;  // phrases with a character that has no code
     long line = 0;
     std::vector<std::vector<std::string_view>> candidates{};
+    std::vector<std::string_view> one_each{};  // the one candidate of each character, where each has one
     std::vector<std::string> codes{};
     std::string utf8{};
 };
@@ -166,24 +167,33 @@ struct RuleRun {
 // The codes of a phrase (or a word of one character: its own), false when
 // a character has none.
 bool codes_of(RuleRun& r, const LineChar* first, const LineChar* last) {
-    r.candidates.resize(static_cast<std::size_t>(last - first));
-    for (std::size_t i = 0; first + i < last; ++i) {
-        const auto found = r.source.book.chars.find(first[i].cp);
-        if (first[i].cp == 0 || found == r.source.book.chars.end()) return false;
+    const std::size_t n = static_cast<std::size_t>(last - first);
+    r.candidates.resize(n);
+    r.one_each.resize(n);
+    bool one_each = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        const CharCodes* found = first[i].cp == 0 ? nullptr : r.source.book.find(first[i].cp);
+        if (found == nullptr) return false;
         // A word of one character has no neighbours, not even the edges.
-        const bool lone = last - first == 1;
+        const bool lone = n == 1;
         const CharInPhrase at{first[i].cp,
                               lone    ? 0
                               : i > 0 ? first[i - 1].cp
                                       : phrase_edge,
-                              lone                   ? 0
-                              : first + i + 1 < last ? first[i + 1].cp
-                                                     : phrase_edge};
-        chosen_codes(r.source.book, found->second, at, r.choice, r.candidates[i]);
+                              lone        ? 0
+                              : i + 1 < n ? first[i + 1].cp
+                                          : phrase_edge};
+        chosen_codes(r.source.book, *found, at, r.choice, r.candidates[i]);
         if (r.candidates[i].empty()) return false;
+        one_each = one_each && r.candidates[i].size() == 1;
+        r.one_each[i] = r.candidates[i][0];
     }
-    if (r.candidates.size() == 1) {
+    if (n == 1) {
         r.codes.assign(r.candidates[0].begin(), r.candidates[0].end());
+    } else if (one_each) {
+        r.codes.resize(1);
+        r.codes[0] = phrase_code_of(r.source.rule, r.one_each);
+        if (r.codes[0].empty()) r.codes.clear();
     } else {
         phrase_codes(r.source.rule, r.candidates, r.codes);
     }
@@ -207,7 +217,10 @@ void write_phrase(RuleRun& r, std::string_view line, const LineChar* first, cons
     }
     for (const std::string& code : r.codes) {
         if (!r.options.output_format) {
-            write_text(r.out, code + "\t" + std::string(bytes) + "\n");
+            write_text(r.out, code.data(), code.size());
+            write_text(r.out, "\t", 1);
+            write_text(r.out, bytes.data(), bytes.size());
+            write_text(r.out, "\n", 1);
             continue;
         }
         switch (*r.options.output_format) {
@@ -270,8 +283,8 @@ void check_table(const CodeSource& s, TextWriter& out) {
         candidates.assign(chars.size(), {});
         bool coded = true;
         for (std::size_t i = 0; i < chars.size() && coded; ++i) {
-            const auto found = s.book.chars.find(chars[i].cp);
-            if (found != s.book.chars.end()) chosen_codes(s.book, found->second, {}, CodeChoice::all, candidates[i]);
+            if (const CharCodes* found = s.book.find(chars[i].cp))
+                chosen_codes(s.book, *found, {}, CodeChoice::all, candidates[i]);
             coded = !candidates[i].empty();
         }
         if (!coded) {
@@ -283,10 +296,10 @@ void check_table(const CodeSource& s, TextWriter& out) {
         ++l.not_given;
         if (l.shown++ < 3) {
             for (std::size_t i = 0; i < chars.size(); ++i) {
-                const auto found = s.book.chars.find(chars[i].cp);
+                const CharCodes* found = s.book.find(chars[i].cp);
                 const CharInPhrase at{chars[i].cp, i > 0 ? chars[i - 1].cp : phrase_edge,
                                       i + 1 < chars.size() ? chars[i + 1].cp : phrase_edge};
-                chosen_codes(s.book, found->second, at, CodeChoice::construct, candidates[i]);
+                chosen_codes(s.book, *found, at, CodeChoice::construct, candidates[i]);
             }
             phrase_codes(s.rule, candidates, chosen);
             l.named += std::string(l.named.empty() ? "" : "; ") + std::string(p.text) + " " + std::string(p.code) +

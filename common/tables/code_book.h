@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/char_sets.h"
@@ -29,20 +30,44 @@ struct CharCodes {
     std::vector<std::string> codes;  // in the source's order, those phrases may be made of
     std::vector<long> votes;         // for each code, the table's phrases that show it
     std::string stem;                // the construct code, where the table gives one
+    bool paired = false;             // its neighbours in phrases have votes (pair_votes)
+    // The code construct and longest take where the neighbours do not tell
+    // (settle_choices): the stem aside, the most votes, then the longest.
+    std::size_t voted = 0, longest = 0;
 };
+
+// The key of the votes of a character's code k beside a neighbour before
+// it (or after it).
+inline std::uint64_t pair_key(std::uint32_t cp, std::uint32_t neighbour, bool after, std::size_t k) {
+    return static_cast<std::uint64_t>(cp) << 43 | static_cast<std::uint64_t>(neighbour) << 22 |
+           static_cast<std::uint64_t>(after) << 21 | static_cast<std::uint64_t>(k & 0x1FFFFF);
+}
 
 struct CodeBook {
-    std::unordered_map<std::uint32_t, CharCodes> chars;  // by code point
-    // For a character beside a neighbour (pair_key), the votes of its codes
-    // in the phrases where the two stand so: a character read two ways
+    std::vector<CharCodes> chars;  // in the order the source gives them
+    // For a character beside a neighbour, the votes of each of its codes in
+    // the phrases where the two stand so: a character read two ways
     // (erbi's 长 of 部长 and of 长城) takes its code from its neighbours.
-    std::unordered_map<std::uint64_t, std::vector<long>> pair_votes;
-};
+    std::unordered_map<std::uint64_t, long> pair_votes;
 
-// The key of a character with the neighbour before it (or after it).
-inline std::uint64_t pair_key(std::uint32_t cp, std::uint32_t neighbour, bool after) {
-    return static_cast<std::uint64_t>(cp) << 22 | static_cast<std::uint64_t>(neighbour) << 1 | (after ? 1 : 0);
-}
+    // The character's codes, null when it has none.
+    const CharCodes* find(std::uint32_t cp) const {
+        if (cp < near_planes) return cp < places.size() && places[cp] != 0 ? &chars[places[cp] - 1] : nullptr;
+        const auto found = far.find(cp);
+        return found == far.end() ? nullptr : &chars[found->second];
+    }
+    CharCodes* find(std::uint32_t cp) { return const_cast<CharCodes*>(std::as_const(*this).find(cp)); }
+    // The character's codes, new and empty when it has none yet.
+    CharCodes& at(std::uint32_t cp);
+
+private:
+    // The characters of the first four planes, where every Han character
+    // lies, by their code points (their place + 1, 0: none); the others in a
+    // map.
+    static constexpr std::uint32_t near_planes = 0x40000;
+    std::vector<std::uint32_t> places;
+    std::unordered_map<std::uint32_t, std::uint32_t> far;
+};
 
 // The neighbour of a character at the start or the end of a phrase: beyond
 // every code point.
@@ -74,6 +99,11 @@ CodeBook code_book_of_dictionary(const DictionaryImage& image, const CharSet& se
 // Counts, for each character of the phrases with more than one code, the
 // phrases whose code shows each of them, read by the rule.
 void learn_codes(CodeBook& book, const std::vector<RuleCase>& rule, const std::vector<TablePhrase>& phrases);
+
+// Settles each character's voted and longest code, after its codes or
+// votes changed (code_book_of_table, code_book_of_dictionary and
+// learn_codes do so).
+void settle_choices(CodeBook& book);
 
 // The codes of a character the choice takes (one, or all), none when it has
 // no code: for construct, the votes of its neighbours where the phrases

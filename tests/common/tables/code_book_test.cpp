@@ -24,7 +24,7 @@ struct Fixture {
 
     std::string chosen(std::string_view c, CodeChoice choice, std::uint32_t before = 0, std::uint32_t after = 0) {
         std::vector<std::string_view> out;
-        chosen_codes(book, book.chars.at(cp_of(c)), {cp_of(c), before, after}, choice, out);
+        chosen_codes(book, *book.find(cp_of(c)), {cp_of(c), before, after}, choice, out);
         std::string joined;
         for (const std::string_view code : out) joined += (joined.empty() ? "" : ",") + std::string(code);
         return joined;
