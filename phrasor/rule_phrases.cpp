@@ -30,8 +30,11 @@ bool is_han(std::uint32_t cp) {
 }
 
 // Where the codes come from, and the rule.
+// Built where it stays: the book's codes and the phrases are views of the
+// table's store or the dictionary's image.
 struct CodeSource {
-    Table table;  // a table given with -f: its texts, which the phrases point into
+    Table table;            // a table given with -f
+    DictionaryImage image;  // else the dictionary
     std::vector<TablePhrase> phrases;
     CodeBook book;
     std::vector<RuleCase> rule;
@@ -89,7 +92,8 @@ void load_dictionary(const PhrasorOptions& o, const char* const* envp, CodeSourc
     if (found.fd < 0) fail(exit_failure, "Unable to open file : " + name + "\n" + where_not_found(found));
     FileCloser closer(found.fd);
     TextReader in = make_reader(found.fd);
-    const DictionaryImage image = read_dictionary(in, Big5Layout::eten);
+    s.image = read_dictionary(in, Big5Layout::eten);
+    const DictionaryImage& image = s.image;
     if (in.error != 0) fail(exit_failure, read_error_message(name, in.error));
     if (!image.set)
         fail(exit_failure, "The dictionary " + name + " is of no known set\n" + what_the_file_is(image, name));
@@ -98,8 +102,7 @@ void load_dictionary(const PhrasorOptions& o, const char* const* envp, CodeSourc
     s.book = code_book_of_dictionary(image, set);
 }
 
-CodeSource load_source(const PhrasorOptions& o, const char* const* envp) {
-    CodeSource s;
+void load_source(const PhrasorOptions& o, const char* const* envp, CodeSource& s) {
     if (o.table_format) {
         load_table(o, envp, s);
     } else {
@@ -116,7 +119,6 @@ CodeSource load_source(const PhrasorOptions& o, const char* const* envp) {
     }
     if (s.rule.empty()) s.rule = wubi86_rule();
     if (o.pick == CodePick::construct) learn_codes(s.book, s.rule, s.phrases);
-    return s;
 }
 
 CodeChoice choice_of(CodePick pick) {
@@ -325,7 +327,8 @@ void check_table(const CodeSource& s, TextWriter& out) {
 }  // namespace
 
 void run_by_rule(const PhrasorOptions& options, const char* const* envp, int in_fd, TextWriter& out, int err_fd) {
-    const CodeSource source = load_source(options, envp);
+    CodeSource source;
+    load_source(options, envp, source);
     write_message(err_fd, source.warnings);
     if (options.check) {
         check_table(source, out);

@@ -11,18 +11,24 @@ namespace glyphora {
 
 namespace {
 
-void add_code(CodeBook& book, std::uint32_t cp, std::string_view code) {
-    if (code.empty()) return;
-    CharCodes& c = book.at(cp);
-    if (std::find(c.codes.begin(), c.codes.end(), code) != c.codes.end()) return;
-    c.codes.emplace_back(code);
-    c.votes.push_back(0);
-}
-
 // The one character of a text, 0 for none or several.
 std::uint32_t lone_character(std::string_view text) {
     const TextCharacters chars = characters_of(text);
     return chars.count == 1 ? chars.first : 0;
+}
+
+// Each character's voted and longest code.
+void settle_choices(CodeBook& book) {
+    for (CharCodes& c : book.chars) {
+        c.voted = c.longest = 0;
+        for (std::uint32_t k = 1; k < c.count; ++k) {
+            const std::size_t size = book.code(c, k).size();
+            if (size > book.code(c, c.longest).size()) c.longest = k;
+            if (std::pair(book.votes[c.first + k], size) >
+                std::pair(book.votes[c.first + c.voted], book.code(c, c.voted).size()))
+                c.voted = k;
+        }
+    }
 }
 
 }  // namespace
@@ -39,6 +45,37 @@ CharCodes& CodeBook::at(std::uint32_t cp) {
     return chars.emplace_back();
 }
 
+void CodeBook::add(std::uint32_t cp, std::string_view code) {
+    if (code.empty()) return;
+    CharCodes& c = at(cp);
+    added.emplace_back(static_cast<std::uint32_t>(&c - chars.data()), code);
+}
+
+void CodeBook::settle_codes() {
+    // A counting sort of the codes added by their characters' places keeps
+    // each character's in the order they came; a repeated one goes.
+    std::vector<std::uint32_t> starts(chars.size() + 1, 0);
+    for (const auto& [place, code] : added) ++starts[place + 1];
+    for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+    codes.assign(added.size(), {});
+    std::vector<std::uint32_t> filled(chars.size(), 0);
+    for (const auto& [place, code] : added) codes[starts[place] + filled[place]++] = code;
+    std::size_t kept = 0;
+    for (std::size_t place = 0; place < chars.size(); ++place) {
+        CharCodes& c = chars[place];
+        c.first = static_cast<std::uint32_t>(kept);
+        for (std::uint32_t i = starts[place]; i < starts[place + 1]; ++i) {
+            const auto begin = codes.begin() + c.first, end = codes.begin() + static_cast<std::ptrdiff_t>(kept);
+            if (std::find(begin, end, codes[i]) == end) codes[kept++] = codes[i];
+        }
+        c.count = static_cast<std::uint32_t>(kept - c.first);
+    }
+    codes.resize(kept);
+    votes.assign(kept, 0);
+    added = {};
+    settle_choices(*this);
+}
+
 CodeBook code_book_of_table(const Table& table, const std::vector<ExcludePattern>& excluded,
                             std::vector<TablePhrase>& phrases) {
     CodeBook book;
@@ -52,9 +89,9 @@ CodeBook code_book_of_table(const Table& table, const std::vector<ExcludePattern
         if (e.stem.size > 0 && book.at(cp).stem.empty()) book.at(cp).stem = table.stem(e);
         if (!code.empty() && table.invalid_leads.find(code[0]) != std::string::npos) continue;
         if (excluded_by(excluded, code)) continue;
-        add_code(book, cp, code);
+        book.add(cp, code);
     }
-    settle_choices(book);
+    book.settle_codes();
     return book;
 }
 
@@ -62,66 +99,63 @@ CodeBook code_book_of_dictionary(const DictionaryImage& image, const CharSet& se
     CodeBook book;
     for (int i = 0; i < set.slot_count; ++i) {
         const std::uint32_t cp = unicode_of(set, static_cast<CharIndex>(i));
-        if (cp != 0) add_code(book, cp, slot_key(image, i));
+        if (cp != 0) book.add(cp, slot_key(image, i));
     }
     for (std::size_t r = 0; r < preview_count(image.header); ++r) {
         const PreviewEntry e = preview_entry(image, r);
         const int index = character_of(set, e.code.lead, e.code.trail);
         const std::uint32_t cp = index < 0 ? 0 : unicode_of(set, static_cast<CharIndex>(index));
-        if (cp != 0) add_code(book, cp, e.key);
+        if (cp != 0) book.add(cp, e.key);
     }
-    settle_choices(book);
+    book.settle_codes();
     return book;
 }
 
 void learn_codes(CodeBook& book, const std::vector<RuleCase>& rule, const std::vector<TablePhrase>& phrases) {
+    // Each letter of a phrase's code, read as the pick at its place gives
+    // it: a code of a character agrees where it has each of its picks'
+    // letters there. Two passes: the characters' own votes, then for those
+    // whose votes differ in a letter the rule takes, their neighbours'.
     std::vector<std::uint32_t> chars;
-    for (const TablePhrase& p : phrases) {
-        chars.clear();
-        for (std::string_view rest = p.text; !rest.empty();) {
-            const Utf8Char c = next_utf8(rest);
-            if (c.length == 0) break;
-            chars.push_back(c.code_point);
-            rest.remove_prefix(c.length);
-        }
-        const int n = static_cast<int>(chars.size());
-        const auto fits = std::find_if(rule.begin(), rule.end(),
-                                       [&](const RuleCase& c) { return n >= c.least && (c.most == 0 || n <= c.most); });
-        if (fits == rule.end()) continue;
-        // Each letter of the phrase's code, read as the pick at its place
-        // gives it: a code of the character agrees where it has each of its
-        // picks' letters there.
-        for (int j = 0; j < n; ++j) {
-            // A character of one code, or with its construct code, needs none.
-            CharCodes* found = book.find(chars[static_cast<std::size_t>(j)]);
-            if (found == nullptr || found->codes.size() < 2 || !found->stem.empty()) continue;
-            CharCodes& c = *found;
-            for (std::size_t k = 0; k < c.codes.size(); ++k) {
-                const std::string& code = c.codes[k];
-                bool agrees = true, picked = false;
-                std::size_t place = 0;
-                for (const RulePick& pick : fits->picks) {
-                    if (pick.character == 0) continue;
-                    const int ch = pick.character > 0 ? pick.character - 1 : n + pick.character;
-                    const std::size_t at = place++;
-                    if (ch != j) continue;
-                    picked = true;
-                    const int size = static_cast<int>(code.size());
-                    const int letter = pick.letter > 0 ? pick.letter - 1 : size + pick.letter;
-                    agrees = agrees && letter >= 0 && letter < size && at < p.code.size() &&
-                             p.code[at] == code[static_cast<std::size_t>(letter)];
-                }
-                if (!picked || !agrees) continue;
-                ++c.votes[k];
-                const std::uint32_t cp = chars[static_cast<std::size_t>(j)];
-                for (const int side : {-1, 1}) {
-                    const bool edge = j + side < 0 || j + side >= n;
-                    const std::uint32_t neighbour = edge ? phrase_edge : chars[static_cast<std::size_t>(j + side)];
-                    ++book.pair_votes[pair_key(cp, neighbour, side > 0, k)];
+    const auto each_agreeing = [&](const auto& take) {
+        for (const TablePhrase& p : phrases) {
+            chars.clear();
+            for (std::string_view rest = p.text; !rest.empty();) {
+                const Utf8Char c = next_utf8(rest);
+                if (c.length == 0) break;
+                chars.push_back(c.code_point);
+                rest.remove_prefix(c.length);
+            }
+            const int n = static_cast<int>(chars.size());
+            const auto fits = std::find_if(rule.begin(), rule.end(), [&](const RuleCase& c) {
+                return n >= c.least && (c.most == 0 || n <= c.most);
+            });
+            if (fits == rule.end()) continue;
+            for (int j = 0; j < n; ++j) {
+                // A character of one code, or with its construct code, needs none.
+                const CharCodes* c = book.find(chars[static_cast<std::size_t>(j)]);
+                if (c == nullptr || c->count < 2 || !c->stem.empty()) continue;
+                for (std::uint32_t k = 0; k < c->count; ++k) {
+                    const std::string_view code = book.code(*c, k);
+                    bool agrees = true, picked = false;
+                    std::size_t place = 0;
+                    for (const RulePick& pick : fits->picks) {
+                        if (pick.character == 0) continue;
+                        const int ch = pick.character > 0 ? pick.character - 1 : n + pick.character;
+                        const std::size_t at = place++;
+                        if (ch != j) continue;
+                        picked = true;
+                        const int size = static_cast<int>(code.size());
+                        const int letter = pick.letter > 0 ? pick.letter - 1 : size + pick.letter;
+                        agrees = agrees && letter >= 0 && letter < size && at < p.code.size() &&
+                                 p.code[at] == code[static_cast<std::size_t>(letter)];
+                    }
+                    if (picked && agrees) take(*c, j, n, k);
                 }
             }
         }
-    }
+    };
+    each_agreeing([&](const CharCodes& c, int, int, std::uint32_t k) { ++book.votes[c.first + k]; });
     // The neighbours can change the code only of a character whose phrases
     // show codes that differ in a letter the rule takes (Wubi's a, aa and
     // aaaa of 工 give phrases the same letters): of the others, the one
@@ -133,39 +167,42 @@ void learn_codes(CodeBook& book, const std::vector<RuleCase>& rule, const std::v
             if (p.character != 0 && std::find(letters.begin(), letters.end(), p.letter) == letters.end())
                 letters.push_back(p.letter);
     std::vector<std::string> shown;
+    bool any_paired = false;
     for (CharCodes& c : book.chars) {
         shown.clear();
-        for (std::size_t k = 0; k < c.codes.size(); ++k) {
-            if (c.votes[k] == 0) continue;
+        for (std::uint32_t k = 0; k < c.count; ++k) {
+            if (book.votes[c.first + k] == 0) continue;
+            const std::string_view code = book.code(c, k);
             std::string taken;
-            const int size = static_cast<int>(c.codes[k].size());
+            const int size = static_cast<int>(code.size());
             for (const int letter : letters) {
                 const int at = letter > 0 ? letter - 1 : size + letter;
-                taken += at >= 0 && at < size ? c.codes[k][static_cast<std::size_t>(at)] : '\0';
+                taken += at >= 0 && at < size ? code[static_cast<std::size_t>(at)] : '\0';
             }
             if (std::find(shown.begin(), shown.end(), taken) == shown.end()) shown.push_back(taken);
         }
         c.paired = shown.size() > 1;
+        any_paired = any_paired || c.paired;
+    }
+    if (any_paired) {
+        each_agreeing([&](const CharCodes& c, int j, int n, std::uint32_t k) {
+            if (!c.paired) return;
+            const std::uint32_t cp = chars[static_cast<std::size_t>(j)];
+            for (const int side : {-1, 1}) {
+                const bool edge = j + side < 0 || j + side >= n;
+                const std::uint32_t neighbour = edge ? phrase_edge : chars[static_cast<std::size_t>(j + side)];
+                ++book.pair_votes[pair_key(cp, neighbour, side > 0, k)];
+            }
+        });
     }
     settle_choices(book);
-}
-
-void settle_choices(CodeBook& book) {
-    for (CharCodes& c : book.chars) {
-        c.voted = c.longest = 0;
-        for (std::size_t k = 1; k < c.codes.size(); ++k) {
-            const std::size_t size = c.codes[k].size();
-            if (size > c.codes[c.longest].size()) c.longest = k;
-            if (std::pair(c.votes[k], size) > std::pair(c.votes[c.voted], c.codes[c.voted].size())) c.voted = k;
-        }
-    }
 }
 
 void chosen_codes(const CodeBook& book, const CharCodes& c, CharInPhrase at, CodeChoice choice,
                   std::vector<std::string_view>& out) {
     out.clear();
     if (choice == CodeChoice::all) {
-        out.assign(c.codes.begin(), c.codes.end());
+        out.assign(book.codes.begin() + c.first, book.codes.begin() + c.first + c.count);
         if (!c.stem.empty() && std::find(out.begin(), out.end(), c.stem) == out.end()) out.push_back(c.stem);
         return;
     }
@@ -173,9 +210,9 @@ void chosen_codes(const CodeBook& book, const CharCodes& c, CharInPhrase at, Cod
         out.push_back(c.stem);
         return;
     }
-    if (c.codes.empty()) return;
+    if (c.count == 0) return;
     if (choice == CodeChoice::longest || !c.paired) {
-        out.push_back(c.codes[choice == CodeChoice::longest ? c.longest : c.voted]);
+        out.push_back(book.code(c, choice == CodeChoice::longest ? c.longest : c.voted));
         return;
     }
     // The neighbours' votes, then those of its place at a phrase's edge,
@@ -185,33 +222,24 @@ void chosen_codes(const CodeBook& book, const CharCodes& c, CharInPhrase at, Cod
         const auto found = book.pair_votes.find(pair_key(at.cp, neighbour, after, k));
         return found == book.pair_votes.end() ? 0 : found->second;
     };
-    const auto rank = [&](std::size_t k) {
+    const auto rank = [&](std::uint32_t k) {
         long near = 0, edge = 0;
         (at.before == phrase_edge ? edge : near) += votes_beside(at.before, false, k);
         (at.after == phrase_edge ? edge : near) += votes_beside(at.after, true, k);
-        return std::tuple(near, edge, c.votes[k], c.codes[k].size());
+        return std::tuple(near, edge, book.votes[c.first + k], book.code(c, k).size());
     };
-    std::size_t best = 0;
+    std::uint32_t best = 0;
     auto best_rank = rank(0);
-    for (std::size_t k = 1; k < c.codes.size(); ++k) {
+    for (std::uint32_t k = 1; k < c.count; ++k) {
         const auto r = rank(k);
         if (r > best_rank) best = k, best_rank = r;
     }
-    out.push_back(c.codes[best]);
+    out.push_back(book.code(c, best));
 }
 
 void phrase_codes(const std::vector<RuleCase>& rule, const std::vector<std::vector<std::string_view>>& candidates,
                   std::vector<std::string>& out) {
     out.clear();
-    // One candidate each, as construct and longest give: one code.
-    if (std::all_of(candidates.begin(), candidates.end(), [](const auto& c) { return c.size() == 1; })) {
-        std::vector<std::string_view> codes;
-        codes.reserve(candidates.size());
-        for (const auto& c : candidates) codes.push_back(c[0]);
-        std::string code = phrase_code_of(rule, codes);
-        if (!code.empty()) out.push_back(std::move(code));
-        return;
-    }
     std::vector<std::size_t> at(candidates.size(), 0);
     std::vector<std::string_view> codes(candidates.size());
     std::unordered_set<std::string> seen;

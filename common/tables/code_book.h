@@ -26,14 +26,14 @@ enum class CodeChoice { construct, longest, all };
 // The most codes -p all writes for one phrase.
 inline constexpr std::size_t most_phrase_codes = 32;
 
+// A character's codes: a run of the book's codes, in the source's order.
 struct CharCodes {
-    std::vector<std::string> codes;  // in the source's order, those phrases may be made of
-    std::vector<long> votes;         // for each code, the table's phrases that show it
-    std::string stem;                // the construct code, where the table gives one
-    bool paired = false;             // its neighbours in phrases have votes (pair_votes)
+    std::uint32_t first = 0, count = 0;  // book.codes[first, first + count), and their votes
+    std::string_view stem;               // the construct code, where the table gives one
+    bool paired = false;                 // its neighbours in phrases have votes (pair_votes)
     // The code construct and longest take where the neighbours do not tell
-    // (settle_choices): the stem aside, the most votes, then the longest.
-    std::size_t voted = 0, longest = 0;
+    // (settle_codes): the stem aside, the most votes, then the longest.
+    std::uint32_t voted = 0, longest = 0;  // of its codes
 };
 
 // The key of the votes of a character's code k beside a neighbour before
@@ -43,8 +43,12 @@ inline std::uint64_t pair_key(std::uint32_t cp, std::uint32_t neighbour, bool af
            static_cast<std::uint64_t>(after) << 21 | static_cast<std::uint64_t>(k & 0x1FFFFF);
 }
 
+// The codes of characters. They are views of the text they were read from
+// (a table's store, a dictionary's slots), which outlives the book.
 struct CodeBook {
-    std::vector<CharCodes> chars;  // in the order the source gives them
+    std::vector<CharCodes> chars;         // in the order the source first gives them
+    std::vector<std::string_view> codes;  // each character's side by side
+    std::vector<long> votes;              // for each code, the table's phrases that show it
     // For a character beside a neighbour, the votes of each of its codes in
     // the phrases where the two stand so: a character read two ways
     // (erbi's 长 of 部长 and of 长城) takes its code from its neighbours.
@@ -57,8 +61,13 @@ struct CodeBook {
         return found == far.end() ? nullptr : &chars[found->second];
     }
     CharCodes* find(std::uint32_t cp) { return const_cast<CharCodes*>(std::as_const(*this).find(cp)); }
-    // The character's codes, new and empty when it has none yet.
+    std::string_view code(const CharCodes& c, std::size_t k) const { return codes[c.first + k]; }
+
+    // Adds a code of a character (a code it has already is not added twice);
+    // settle_codes puts each character's codes side by side.
+    void add(std::uint32_t cp, std::string_view code);
     CharCodes& at(std::uint32_t cp);
+    void settle_codes();
 
 private:
     // The characters of the first four planes, where every Han character
@@ -67,6 +76,7 @@ private:
     static constexpr std::uint32_t near_planes = 0x40000;
     std::vector<std::uint32_t> places;
     std::unordered_map<std::uint32_t, std::uint32_t> far;
+    std::vector<std::pair<std::uint32_t, std::string_view>> added;  // place of the character, code
 };
 
 // The neighbour of a character at the start or the end of a phrase: beyond
@@ -88,27 +98,22 @@ struct TablePhrase {
 // The codes of the table's characters (entries of one character, their
 // stems), but the codes the patterns exclude and those that begin with an
 // invalid lead, which the table keeps from phrases. Its phrases are added
-// to `phrases`.
+// to `phrases`. The book's codes are views of the table's store.
 CodeBook code_book_of_table(const Table& table, const std::vector<ExcludePattern>& excluded,
                             std::vector<TablePhrase>& phrases);
 
 // The codes of a dictionary's characters: each slot's key, then the keys
-// of its preview records.
+// of its preview records; views of the image.
 CodeBook code_book_of_dictionary(const DictionaryImage& image, const CharSet& set);
 
 // Counts, for each character of the phrases with more than one code, the
 // phrases whose code shows each of them, read by the rule.
 void learn_codes(CodeBook& book, const std::vector<RuleCase>& rule, const std::vector<TablePhrase>& phrases);
 
-// Settles each character's voted and longest code, after its codes or
-// votes changed (code_book_of_table, code_book_of_dictionary and
-// learn_codes do so).
-void settle_choices(CodeBook& book);
-
 // The codes of a character the choice takes (one, or all), none when it has
-// no code: for construct, the votes of its neighbours where the phrases
-// give them, else those of its place at an edge of phrases, else its own
-// votes, else the longest code.
+// no code: for construct, its stem where it has one, else the votes of its
+// neighbours where the phrases give them, else those of its place at an
+// edge of phrases, else its own votes, else the longest code.
 void chosen_codes(const CodeBook& book, const CharCodes& c, CharInPhrase at, CodeChoice choice,
                   std::vector<std::string_view>& out);
 

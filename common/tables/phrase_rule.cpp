@@ -26,7 +26,7 @@ std::optional<int> take_number(std::string_view& text) {
 // "p11+p12+n11" (fcitx5) or "p11+p-11" (ibus-table): p or n, the
 // character (ibus-table: negative from the last), then one digit, the
 // letter.
-std::optional<std::vector<RulePick>> parse_picks(std::string_view text) {
+std::optional<std::vector<RulePick>> parse_picks(std::string_view text, bool fcitx) {
     std::vector<RulePick> picks;
     while (!text.empty()) {
         const char direction = text[0];
@@ -34,10 +34,13 @@ std::optional<std::vector<RulePick>> parse_picks(std::string_view text) {
         text.remove_prefix(1);
         const bool negative = !text.empty() && text[0] == '-';
         if (negative) text.remove_prefix(1);
+        // fcitx5's letter from the end of a code: z the last, y the one
+        // before, and so on (newer libime reads it).
+        const bool from_end = fcitx && text.size() >= 2 && text[1] >= 'a' && text[1] <= 'z';
         if (text.size() < 2 || !std::isdigit(static_cast<unsigned char>(text[0])) ||
-            !std::isdigit(static_cast<unsigned char>(text[1])))
+            (!from_end && !std::isdigit(static_cast<unsigned char>(text[1]))))
             return std::nullopt;
-        RulePick pick{text[0] - '0', text[1] - '0'};
+        RulePick pick{text[0] - '0', from_end ? text[1] - 'z' - 1 : text[1] - '0'};
         // "p00" holds a place and gives no letter; any other 0 is no pick.
         const bool placeholder = pick.character == 0 && pick.letter == 0 && !negative;
         if (!placeholder && (pick.character == 0 || pick.letter == 0)) return std::nullopt;
@@ -165,7 +168,8 @@ std::optional<std::vector<RuleCase>> parse_rule(const PhraseRule& rule, std::str
             const char separator = rule.grammar == RuleGrammar::ibus ? ':' : '=';
             if (parse_length(text, parsed) && !text.empty() && text[0] == separator) {
                 text.remove_prefix(1);
-                if (const std::optional<std::vector<RulePick>> picks = parse_picks(text)) {
+                if (const std::optional<std::vector<RulePick>> picks =
+                        parse_picks(text, rule.grammar == RuleGrammar::fcitx)) {
                     parsed.picks = *picks;
                     c = parsed;
                 }

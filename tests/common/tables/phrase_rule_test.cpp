@@ -121,7 +121,14 @@ TEST(PhraseRule, RuleTextInAnyGrammarGivesTheSameCodes) {
     ASSERT_TRUE(placeholder) << why;
     EXPECT_EQ(phrase_code_of(*placeholder, {"abcd", "efgh"}), "ae");
     EXPECT_EQ(phrase_code_of(*placeholder, {"abcd", "efgh", "ijkl"}), "bf");
-    for (const char* bad : {"", " ; ", "e2=q11", "xyz", "ce2:p11+zz"}) {
+    // fcitx5's letter from the end of a code (newer libime): Cangjie's rule,
+    // which Rime says with its small z.
+    const auto cangjie = parse_rule_text("e2=p11+p1z+p21+p2z", why);
+    const auto rime_cangjie = parse_rule_text("length_equal: 2, formula: AaAzBaBz", why);
+    ASSERT_TRUE(cangjie && rime_cangjie) << why;
+    EXPECT_EQ(*cangjie, *rime_cangjie);
+    EXPECT_EQ(phrase_code_of(*cangjie, {"abcd", "efg"}), "adeg");
+    for (const char* bad : {"", " ; ", "e2=q11", "xyz", "ce2:p11+zz", "ce2:p1z"}) {
         why.clear();
         EXPECT_FALSE(parse_rule_text(bad, why)) << bad;
         EXPECT_FALSE(why.empty()) << bad;
