@@ -164,6 +164,7 @@ struct RuleRun {
     std::vector<std::string_view> one_each{};  // the one candidate of each character, where each has one
     std::vector<std::string> codes{};
     std::string utf8{};
+    std::string listed{};  // a line of the phrase list
 };
 
 // The codes of a phrase (or a word of one character: its own), false when
@@ -219,10 +220,12 @@ void write_phrase(RuleRun& r, std::string_view line, const LineChar* first, cons
     }
     for (const std::string& code : r.codes) {
         if (!r.options.output_format) {
-            write_text(r.out, code.data(), code.size());
-            write_text(r.out, "\t", 1);
-            write_text(r.out, bytes.data(), bytes.size());
-            write_text(r.out, "\n", 1);
+            // The line whole, so that the stream rule looks at it once.
+            r.listed.assign(code);
+            r.listed += '\t';
+            r.listed.append(bytes);
+            r.listed += '\n';
+            write_text(r.out, r.listed);
             continue;
         }
         switch (*r.options.output_format) {
@@ -349,11 +352,18 @@ void run_by_rule(const PhrasorOptions& options, const char* const* envp, int in_
     std::string line;
     std::vector<LineChar> chars;
     while (next_piece(in, piece)) {
-        if (piece.first) line.clear();
-        line.append(piece.begin, piece.end);
-        if (!piece.last) continue;
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        take_line(r, line, chars);
+        std::string_view whole;
+        if (piece.first && piece.last) {
+            // A whole line in one piece, as most are: taken where it is.
+            whole = std::string_view(piece.begin, static_cast<std::size_t>(piece.end - piece.begin));
+        } else {
+            if (piece.first) line.clear();
+            line.append(piece.begin, piece.end);
+            if (!piece.last) continue;
+            whole = line;
+        }
+        if (!whole.empty() && whole.back() == '\n') whole.remove_suffix(1);
+        take_line(r, whole, chars);
         if (out.error() != 0) fail(exit_failure, write_error_message(out.error()));
     }
     if (in.error != 0) fail(exit_failure, read_error_message("standard input", in.error));
