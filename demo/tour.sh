@@ -119,6 +119,12 @@ step "phrasor: the phrases of the sample text with their Wubi codes"
 echo "\$ head -6 data/tang-gb.txt | phrasor -c | iconv -f GB2312 -t UTF-8     # wubi.dic from HZINPUTDIR"
 head -6 "$data/tang-gb.txt" | "$phrasor" -c | iconv -f GB2312 -t UTF-8
 
+step "phrasor by a table's own rule: a word list coded by Rime's and by fcitx5's Wubi tables"
+printf '%s\n' "\$ printf '中国\\n人民\\t9\\n' | phrasor -c -f rime -d data/peers/wubi86.dict.yaml -l -o rime"
+printf '中国\n人民\t9\n' | "$phrasor" -c -f rime -d "$data/peers/wubi86.dict.yaml" -l -o rime
+printf '%s\n' "\$ printf '节节\\n' | phrasor -c -f fcitx -d data/peers/wbx-fcitx.txt -l -p all -o fcitx    # every code"
+printf '节节\n' | "$phrasor" -c -f fcitx -d "$data/peers/wbx-fcitx.txt" -l -p all -o fcitx
+
 step "untabulon: a dictionary back into a table"
 echo "\$ untabulon cangjie.dic | head -8 | iconv -f BIG5 -t UTF-8"
 (cd "$work" && "$untabulon" cangjie.dic) | head -8 | iconv -f BIG5 -t UTF-8
