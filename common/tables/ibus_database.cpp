@@ -206,10 +206,13 @@ void read_settings(const Database& d, Table& table) {
 }
 
 // A damaged database can give changed rows without any error: the check
-// looks at every page and index before a row is taken.
-void check_integrity(const Database& d) {
+// looks at every page and index of a table before a row of it is taken.
+// Only the tables read are checked (the pinyin and suggestion tables of a
+// database are most of it): the name is one of this file's own.
+void check_integrity(const Database& d, const char* table) {
     Statement check;
-    int code = sqlite3_prepare_v2(d.db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
+    const std::string pragma = std::string("PRAGMA quick_check(") + table + ")";
+    int code = sqlite3_prepare_v2(d.db, pragma.c_str(), -1, &check.stmt, nullptr);
     if (code != SQLITE_OK) database_failure(d, code);
     // "ok", or the problems found, a row each (a row may hold several
     // lines); the first two are told, on one line.
@@ -262,8 +265,9 @@ Table read_ibus_database(const std::string& path, TableRead& read) {
         reserve_for_file(table, file_size_of(fd));
         ::close(fd);
     }
-    check_integrity(d);
     if (!table_of_rows(d, "phrases")) fail(exit_failure, "The database " + path + " has no phrases table\n");
+    for (const char* read_table : {"phrases", "ime", "goucima"})
+        if (table_of_rows(d, read_table)) check_integrity(d, read_table);
     read_settings(d, table);
     // The frequency is each key's weight, where the table has one.
     Statement rows;
