@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::write_whole(dir + "/table", data + 3, table_len);
     // Bits 0-1: the format, 2-3: -p, 4: -l, 5: -o, 6-7: the format of -o,
     // or -k when both are set.
-    std::vector<std::string> args = {"-c", "-f", formats[(mode & 3) % 3], "-d", dir + "/table", "-p",
-                                     picks[(mode >> 2 & 3) % 3]};
+    std::vector<std::string> args = {"-c",           "-f", formats[(mode & 3) % 3],   "-d",
+                                     dir + "/table", "-p", picks[(mode >> 2 & 3) % 3]};
     if ((mode & 16) != 0) args.push_back("-l");
     if ((mode & 32) != 0) args.insert(args.end(), {"-o", formats[(mode >> 6) % 3]});
     if ((mode >> 6) == 3) args.push_back("-k");

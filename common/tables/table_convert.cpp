@@ -2,7 +2,10 @@
 #include "common/tables/table_convert.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -53,16 +56,43 @@ std::string dropped(long n, std::string_view one, std::string_view many, PeerFor
 
 // Whether a code or text can stand in an entry line of the format: no
 // line break, and none of the bytes that part its fields.
+// The bytes that part a format's lines and fields, as bits.
+enum FieldByte : std::uint8_t { line_break_byte = 1, tab_byte = 2, space_byte = 4 };
+
+constexpr std::array<std::uint8_t, 256> field_bytes = [] {
+    std::array<std::uint8_t, 256> bits{};
+    bits['\n'] = bits['\r'] = line_break_byte;
+    bits['\t'] = tab_byte;
+    bits[' '] = space_byte;
+    return bits;
+}();
+
+// Whether a field has a byte below 0x21, where every byte that parts lines
+// and fields lies: eight bytes at a time, as a word, in which a byte b
+// below 0x21 sets its high bit in (b - 0x21) & ~b. Most fields (letters,
+// and characters of 0x80 and above) have none.
+bool has_low_byte(std::string_view field) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= field.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, field.data() + i, 8);
+        if (((w - ones * 0x21) & ~w & highs) != 0) return true;
+    }
+    for (; i < field.size(); ++i)
+        if (static_cast<unsigned char>(field[i]) < 0x21) return true;
+    return false;
+}
+
 bool writable(std::string_view field, PeerFormat target, bool code) {
     if (field.empty()) return false;
-    // One pass over the short field: which of the bytes that matter it has.
-    bool line_break = false, tab = false, space = false;
-    for (const char c : field) {
-        line_break |= c == '\n' || c == '\r';
-        tab |= c == '\t';
-        space |= c == ' ';
-    }
-    if (line_break) return false;
+    if (target != PeerFormat::utf8 && !has_low_byte(field)) return true;
+    // One pass over the short field, without a branch: which of the bytes
+    // that matter it has.
+    std::uint8_t has = 0;
+    for (const char c : field) has |= field_bytes[static_cast<unsigned char>(c)];
+    const bool tab = (has & tab_byte) != 0, space = (has & space_byte) != 0;
+    if ((has & line_break_byte) != 0) return false;
     switch (target) {
     case PeerFormat::utf8: return !code || escapable_key(field);  // the table compiler's keys
     case PeerFormat::fcitx:
@@ -71,6 +101,27 @@ bool writable(std::string_view field, PeerFormat target, bool code) {
     case PeerFormat::rime: break;
     }
     return !tab;
+}
+
+// A hash of a pair of code and text: each taken eight bytes at a time,
+// mixed by multiplication (the pairs are short; std::hash takes each of
+// them through a call of its own).
+std::uint64_t pair_hash(std::string_view code, std::string_view text) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ (code.size() << 32 | text.size());
+    for (const std::string_view part : {code, text}) {
+        std::size_t i = 0;
+        for (; i + 8 <= part.size(); i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, part.data() + i, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
+            h ^= h >> 29;
+        }
+        std::uint64_t w = 0;
+        for (std::size_t k = i; k < part.size(); ++k) w = w << 8 | static_cast<unsigned char>(part[k]);
+        h = (h ^ w) * 0xC4CEB9FE1A85EC53ULL;
+        h ^= h >> 32;
+    }
+    return h;
 }
 
 }  // namespace
@@ -98,18 +149,29 @@ void merge_table(Table& into, PeerFormat& settings_format, Table from, PeerForma
     // reads a place, and the entry there, only where they match, and the
     // small array of them stays in the cache.
     std::vector<TableEntry>& kept = into.entries;
-    const auto hash_of = [&](const TableEntry& e) {
-        return std::hash<std::string_view>{}(into.code(e)) * 0x9E3779B97F4A7C15ULL ^
-               std::hash<std::string_view>{}(into.text(e));
-    };
+    const auto hash_of = [&](const TableEntry& e) { return pair_hash(into.code(e), into.text(e)); };
     std::size_t slots = 16;
     while (2 * slots < 3 * kept.size()) slots *= 2;
     std::vector<std::uint16_t> marks(slots, 0);
     std::vector<std::uint32_t> places(slots);
+    // The slots of a table of some hundred thousand pairs lie far apart in
+    // memory: each entry's slot is fetched `ahead` entries before its
+    // lookup. Invariant: ring[j % ahead] holds the hash of entry j for
+    // i <= j < i + ahead.
+    constexpr std::size_t ahead = 8;
+    std::uint64_t ring[ahead];
+    for (std::size_t j = 0; j < ahead && j < kept.size(); ++j) ring[j] = hash_of(kept[j]);
     std::size_t place = 0;
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const TableEntry e = kept[i];
-        const std::uint64_t hash = hash_of(e);
+        const std::uint64_t hash = ring[i % ahead];
+        assert(hash == hash_of(e));
+        if (i + ahead < kept.size()) {
+            const std::uint64_t next = hash_of(kept[i + ahead]);
+            ring[i % ahead] = next;
+            __builtin_prefetch(&marks[next & (slots - 1)]);
+            __builtin_prefetch(&places[next & (slots - 1)], 1);
+        }
         const auto mark = static_cast<std::uint16_t>(std::max<std::uint64_t>(hash >> 48, 1));
         std::size_t slot = hash & (slots - 1);
         bool repeated = false;
