@@ -91,7 +91,7 @@ void import_preview(ImportState& state, const Table& table, const TableEntry& e)
 void import_entry(ImportState& state, const Table& table, const TableEntry& e) {
     const TextCharacters chars = characters_of(table.text(e));
     if (chars.count == 0) {
-        (e.text.size == 0 ? state.malformed : state.invalid_utf8).add(e.line);
+        (e.text_size == 0 ? state.malformed : state.invalid_utf8).add(e.line);
         return;
     }
     if (chars.count > 1) {
@@ -126,7 +126,7 @@ void import_table(ImportState& state, const Table& table, const TableRead& read)
     if (!table.wildcards.empty()) state.wildkey = static_cast<std::uint8_t>(table.wildcards[0]);
     for (const TableEntry& e : table.entries) {
         state.weights += e.has_weight;
-        state.stems += e.stem.size > 0;
+        state.stems += e.stem != 0;
         if (e.section == TableSection::preview) {
             import_preview(state, table, e);
         } else {

@@ -86,7 +86,7 @@ CodeBook code_book_of_table(const Table& table, const std::vector<ExcludePattern
             if (characters_of(text).count > 1) phrases.push_back({text, code});
             continue;
         }
-        if (e.stem.size > 0 && book.at(cp).stem.empty()) book.at(cp).stem = table.stem(e);
+        if (e.stem != 0 && book.at(cp).stem.empty()) book.at(cp).stem = table.stem(e);
         if (!code.empty() && table.invalid_leads.find(code[0]) != std::string::npos) continue;
         if (excluded_by(excluded, code)) continue;
         book.add(cp, code);

@@ -305,14 +305,14 @@ Table read_ibus_database(const std::string& path, TableRead& read) {
     if (code != SQLITE_DONE) database_failure(d, code);
     // The construct codes of characters, the stems of their entries.
     if (table_of_rows(d, "goucima")) {
-        std::unordered_map<std::string, TextRef, TextHash, std::equal_to<>> stems;
+        std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> stems;
         std::size_t longest = 0;  // a text longer than every character with a code has none
         for_each_pair(d, "SELECT zi, goucima FROM goucima", [&](std::string_view zi, std::string_view code) {
-            if (!stems.contains(zi)) stems.emplace(zi, table.keep(code));
+            if (!stems.contains(zi)) stems.emplace(zi, table.keep_stem(code));
             longest = std::max(longest, zi.size());
         });
         for (TableEntry& e : table.entries) {
-            if (e.text.size > longest) continue;
+            if (e.text_size > longest) continue;
             if (const auto it = stems.find(table.text(e)); it != stems.end()) e.stem = it->second;
         }
     }

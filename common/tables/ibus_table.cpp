@@ -40,8 +40,7 @@ struct IbusReader {
     bool in_data = false;
     bool in_definition = false;
     bool in_gouci = false;
-    std::unordered_map<std::string, TextRef, TextHash, std::equal_to<>>
-        gouci{};  // a character's construct code, in the store
+    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> gouci{};  // construct codes, as stems
 
     void definition_line(std::string_view item) {
         if (item.empty() || item.front() == '#') return;
@@ -70,7 +69,7 @@ struct IbusReader {
                 in_gouci = false;
             } else if (tab != std::string_view::npos && !entry.empty() && entry[0] != '#') {
                 if (!gouci.contains(entry.substr(0, tab)))
-                    gouci.emplace(entry.substr(0, tab), table.keep(trim_blanks(entry.substr(tab + 1))));
+                    gouci.emplace(entry.substr(0, tab), table.keep_stem(trim_blanks(entry.substr(tab + 1))));
             }
             return;
         }
@@ -124,7 +123,7 @@ struct IbusReader {
         std::size_t longest = 0;  // a text longer than every character with a code has none
         for (const auto& [character, code] : gouci) longest = std::max(longest, character.size());
         for (TableEntry& e : table.entries) {
-            if (e.text.size > longest) continue;
+            if (e.text_size > longest) continue;
             if (const auto it = gouci.find(table.text(e)); it != gouci.end()) e.stem = it->second;
         }
     }
@@ -167,7 +166,7 @@ void write_ibus_table(const Table& table, TextWriter& out) {
     std::vector<std::pair<std::string_view, std::string_view>> gouci;
     std::set<std::pair<std::string_view, std::string_view>> seen;
     for (const TableEntry& e : table.entries) {
-        if (e.stem.size > 0 && seen.emplace(table.text(e), table.stem(e)).second)
+        if (e.stem != 0 && seen.emplace(table.text(e), table.stem(e)).second)
             gouci.emplace_back(table.text(e), table.stem(e));
     }
     if (!gouci.empty() && setting_of(table, std::string(user_can_define_phrase)) == nullptr)

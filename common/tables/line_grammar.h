@@ -16,7 +16,7 @@ namespace glyphora {
 
 // Lines before the first keyword are ignored; after BEGINPREVIEW each entry
 // is a preview record, after BEGINDICTIONARY it sets its characters' keys.
-enum class TableSection { head, preview, dictionary };
+enum class TableSection : std::uint8_t { head, preview, dictionary };
 
 inline constexpr std::string_view preview_keyword = "BEGINPREVIEW";
 inline constexpr std::string_view dictionary_keyword = "BEGINDICTIONARY";

@@ -225,7 +225,7 @@ struct RimeReader {
         }
         TableEntry& e = add_entry(table, fields[code], fields[text], TableSection::dictionary);
         if (weight >= 0 && weight < count) take_weight(e, fields[weight]);
-        if (stem >= 0 && stem < count) e.stem = table.keep(fields[stem]);
+        if (stem >= 0 && stem < count) e.stem = table.keep_stem(fields[stem]);
         e.line = entry_line(number);
         count_text(read, fields[text]);
     }
@@ -319,7 +319,7 @@ void write_rime_table(const Table& table, TextWriter& out) {
             head += s.name + ": " + s.value + "\n";
     }
     const bool stemmed =
-        std::any_of(table.entries.begin(), table.entries.end(), [](const TableEntry& e) { return e.stem.size > 0; });
+        std::any_of(table.entries.begin(), table.entries.end(), [](const TableEntry& e) { return e.stem != 0; });
     if (weighted || stemmed) {
         head += std::string("columns:\n  - text\n  - code\n") + (weighted ? "  - weight\n" : "") +
                 (stemmed ? "  - stem\n" : "");

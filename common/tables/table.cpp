@@ -10,7 +10,7 @@ namespace glyphora {
 TableEntry& add_entry(Table& table, std::string_view code, std::string_view text, TableSection section) {
     TableEntry e;
     e.code = table.keep(code);
-    e.text = table.keep(text);
+    e.text_size = table.keep(text).size;  // right after the code
     e.section = section;
     return table.entries.emplace_back(e);
 }
@@ -21,6 +21,12 @@ TextRef Table::keep(std::string_view text) {
     const TextRef r{static_cast<std::uint32_t>(store.size()), static_cast<std::uint32_t>(text.size())};
     store.append(text);
     return r;
+}
+
+std::uint32_t Table::keep_stem(std::string_view stem) {
+    if (stem.empty()) return 0;
+    stems.push_back(keep(stem));
+    return static_cast<std::uint32_t>(stems.size());
 }
 
 void reserve_for_file(Table& table, std::size_t file_bytes) {
@@ -35,12 +41,13 @@ void append_entries(Table& into, const Table& from) {
     if (from.store.size() > UINT32_MAX - into.store.size())
         fail(exit_failure, "The table is too large: its codes and texts pass 4 GiB\n");
     const auto shift = static_cast<std::uint32_t>(into.store.size());
+    const auto stems = static_cast<std::uint32_t>(into.stems.size());
+    for (const TextRef r : from.stems) into.stems.push_back({r.at + shift, r.size});
     into.store += from.store;
     into.entries.reserve(into.entries.size() + from.entries.size());
     for (TableEntry e : from.entries) {
         e.code.at += shift;
-        e.text.at += shift;
-        e.stem.at += shift;
+        if (e.stem != 0) e.stem += stems;
         into.entries.push_back(e);
     }
 }

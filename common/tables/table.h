@@ -21,18 +21,21 @@ struct TextRef {
     std::uint32_t size = 0;
 };
 
-// An entry as the table holds it: its texts in the table's store, so that
-// a table of a hundred thousand rows is a flat run of small records.
+// An entry as the table holds it, in 32 bytes: its texts in the table's
+// store, so that a table of a hundred thousand rows is a flat run of small
+// records. The text follows the code in the store.
 struct TableEntry {
-    TextRef code;            // the key the entry is typed with
-    TextRef text;            // what it gives: a character or a phrase
-    TextRef stem;            // Rime's stem column, ibus-table's construct code (goucima)
-    double weight = 0;       // Rime's weight, ibus-table's frequency, where has_weight
-    std::uint32_t line = 0;  // where the source gives it (a database: the row's id)
+    TextRef code;                 // the key the entry is typed with
+    std::uint32_t text_size = 0;  // what it gives, a character or a phrase: the bytes after the code
+    std::uint32_t stem = 0;       // Rime's stem, ibus-table's construct code: table.stems[stem - 1]; 0: none
+    double weight = 0;            // Rime's weight, ibus-table's frequency, where has_weight
+    std::uint32_t line = 0;       // where the source gives it (a database: the row's id)
     bool has_weight = false;
     bool weight_is_percent = false;                   // Rime's "10%": a share, not a count
     TableSection section = TableSection::dictionary;  // a preview record, in the native formats
 };
+
+static_assert(sizeof(TableEntry) == 32, "an entry of a table is 32 bytes");
 
 // The grammar a phrase rule is written in: it is kept as the source wrote it.
 enum class RuleGrammar { fcitx, ibus, rime };
@@ -68,11 +71,16 @@ struct Table {
     bool has_preview = false;                // the native formats: the table has a preview section, perhaps empty
     std::string store;                       // the entries' codes, texts and stems, one after another
     std::vector<TableEntry> entries;
+    std::vector<TextRef> stems;  // the stems entries name, each kept once where the source shares it
 
     std::string_view view(TextRef r) const { return {store.data() + r.at, r.size}; }
     std::string_view code(const TableEntry& e) const { return view(e.code); }
-    std::string_view text(const TableEntry& e) const { return view(e.text); }
-    std::string_view stem(const TableEntry& e) const { return view(e.stem); }
+    std::string_view text(const TableEntry& e) const { return view({e.code.at + e.code.size, e.text_size}); }
+    std::string_view stem(const TableEntry& e) const {
+        return e.stem == 0 ? std::string_view() : view(stems[e.stem - 1]);
+    }
+    // A stem kept in the store, for entries to name (0 for none).
+    std::uint32_t keep_stem(std::string_view stem);
     std::optional<double> weight(const TableEntry& e) const {
         return e.has_weight ? std::optional<double>(e.weight) : std::nullopt;
     }

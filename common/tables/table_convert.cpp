@@ -184,7 +184,7 @@ void merge_table(Table& into, PeerFormat& settings_format, Table from, PeerForma
                 earlier.weight = e.weight;
                 earlier.weight_is_percent = e.weight_is_percent;
             }
-            if (earlier.stem.size == 0) earlier.stem = e.stem;
+            if (earlier.stem == 0) earlier.stem = e.stem;
             repeated = true;
             break;
         }
@@ -231,13 +231,13 @@ std::string carry_table(Table& table, PeerFormat settings_format, PeerFormat tar
             e.weight = std::round(e.weight);
             ++rounded;
         }
-        if (e.stem.size > 0 && !holds.stems) {
+        if (e.stem != 0 && !holds.stems) {
             ++stems;
-            e.stem = {};
+            e.stem = 0;
         }
-        if (e.stem.size > 0 && target == PeerFormat::ibus && characters_of(table.text(e)).count != 1) {
+        if (e.stem != 0 && target == PeerFormat::ibus && characters_of(table.text(e)).count != 1) {
             ++phrase_stems;
-            e.stem = {};
+            e.stem = 0;
         }
     }
     warnings += dropped(weights, "weight", "weights", target);

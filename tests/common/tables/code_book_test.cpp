@@ -19,7 +19,7 @@ struct Fixture {
 
     void add(std::string_view code, std::string_view text, std::string_view stem = "") {
         TableEntry& e = add_entry(table, code, text, TableSection::dictionary);
-        if (!stem.empty()) e.stem = table.keep(stem);
+        e.stem = table.keep_stem(stem);
     }
 
     std::string chosen(std::string_view c, CodeChoice choice, std::uint32_t before = 0, std::uint32_t after = 0) {

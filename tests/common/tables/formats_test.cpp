@@ -95,7 +95,7 @@ TEST(TableFormats, WhatEachWriterWritesItsReaderGivesBack) {
                 want.emplace_back(table.code(e), table.text(e));
                 continue;
             }
-            for (std::size_t i = 0; i < e.text.size; i += 3)
+            for (std::size_t i = 0; i < e.text_size; i += 3)
                 want.emplace_back(table.code(e), table.text(e).substr(i, 3));
         }
         for (const TableEntry& e : back.entries) got.emplace_back(back.code(e), back.text(e));
