@@ -144,16 +144,17 @@ void merge_table(Table& into, PeerFormat& settings_format, Table from, PeerForma
     }
     // Each pair of code and text once: the greater weight, the first place.
     // Each entry is looked up among the pairs kept before it, in a table of
-    // their places (open addressing, at a load of two thirds at most). Beside
-    // each slot, 16 bits of its pair's hash (0: the slot is empty): a lookup
-    // reads a place, and the entry there, only where they match, and the
-    // small array of them stays in the cache.
+    // their places (open addressing, at a load of two thirds at most). A
+    // slot holds the place + 1 (0: empty) and, for a table of fewer than
+    // 2^24 - 1 entries, 8 bits of the pair's hash above it: a lookup reads
+    // an entry only where they match.
     std::vector<TableEntry>& kept = into.entries;
     const auto hash_of = [&](const TableEntry& e) { return pair_hash(into.code(e), into.text(e)); };
     std::size_t slots = 16;
     while (2 * slots < 3 * kept.size()) slots *= 2;
-    std::vector<std::uint16_t> marks(slots, 0);
-    std::vector<std::uint32_t> places(slots);
+    std::vector<std::uint32_t> places(slots, 0);
+    const bool marked = kept.size() < (1U << 24) - 1;
+    const std::uint32_t place_mask = marked ? (1U << 24) - 1 : UINT32_MAX;
     // The slots of a table of some hundred thousand pairs lie far apart in
     // memory: each entry's slot is fetched `ahead` entries before its
     // lookup. Invariant: ring[j % ahead] holds the hash of entry j for
@@ -169,15 +170,14 @@ void merge_table(Table& into, PeerFormat& settings_format, Table from, PeerForma
         if (i + ahead < kept.size()) {
             const std::uint64_t next = hash_of(kept[i + ahead]);
             ring[i % ahead] = next;
-            __builtin_prefetch(&marks[next & (slots - 1)]);
             __builtin_prefetch(&places[next & (slots - 1)], 1);
         }
-        const auto mark = static_cast<std::uint16_t>(std::max<std::uint64_t>(hash >> 48, 1));
+        const std::uint32_t mark = marked ? static_cast<std::uint32_t>(hash >> 56) << 24 : 0;
         std::size_t slot = hash & (slots - 1);
         bool repeated = false;
-        for (; marks[slot] != 0; slot = (slot + 1) & (slots - 1)) {
-            if (marks[slot] != mark) continue;
-            TableEntry& earlier = kept[places[slot]];
+        for (; places[slot] != 0; slot = (slot + 1) & (slots - 1)) {
+            if ((places[slot] & ~place_mask) != mark) continue;
+            TableEntry& earlier = kept[(places[slot] & place_mask) - 1];
             if (into.code(earlier) != into.code(e) || into.text(earlier) != into.text(e)) continue;
             if (e.has_weight && (!earlier.has_weight || e.weight > earlier.weight)) {
                 earlier.has_weight = true;
@@ -189,8 +189,7 @@ void merge_table(Table& into, PeerFormat& settings_format, Table from, PeerForma
             break;
         }
         if (repeated) continue;
-        marks[slot] = mark;
-        places[slot] = static_cast<std::uint32_t>(place);
+        places[slot] = mark | static_cast<std::uint32_t>(place + 1);
         kept[place++] = e;
     }
     kept.resize(place);
