@@ -72,7 +72,9 @@ TEST(TableConvert, MergedAsAPlainMapKeepsThem) {
             ASSERT_EQ(merged.code(e), code) << round << " " << i;
             ASSERT_EQ(merged.text(e), text) << round << " " << i;
             ASSERT_EQ(e.has_weight, has) << round << " " << i;
-            if (has) ASSERT_EQ(e.weight, w) << round << " " << i;
+            if (has) {
+                ASSERT_EQ(e.weight, w) << round << " " << i;
+            }
         }
     }
 }
