@@ -208,16 +208,22 @@ struct RimeReader {
             return;
         }
         if (line.empty() || line[0] == '#') return;
-        // The fields, split at tabs in one pass over the short line.
+        // The fields, split at tabs: at most 8, the last to its tab if any.
         std::string_view fields[8];
         int count = 0;
+        const char* const data = line.data();
+        const std::size_t size = line.size();
         std::size_t begin = 0;
-        for (std::size_t i = 0; i < line.size() && count < 7; ++i) {
-            if (line[i] != '\t') continue;
-            fields[count++] = line.substr(begin, i - begin);
-            begin = i + 1;
+        for (const char* tab = static_cast<const char*>(std::memchr(data, '\t', size)); tab != nullptr && count < 7;) {
+            const auto at = static_cast<std::size_t>(tab - data);
+            fields[count++] = std::string_view(data + begin, at - begin);
+            begin = at + 1;
+            tab = static_cast<const char*>(std::memchr(data + begin, '\t', size - begin));
         }
-        fields[count++] = line.substr(begin, line.find('\t', begin) - begin);  // the last: to its tab, if any
+        const void* end = std::memchr(data + begin, '\t', size - begin);
+        fields[count++] = std::string_view(
+            data + begin, (end != nullptr ? static_cast<const char*>(end) - data : static_cast<std::ptrdiff_t>(size)) -
+                              static_cast<std::ptrdiff_t>(begin));
         const auto [text, code, weight, stem] = columns;
         if (text < 0 || code < 0 || text >= count || code >= count) {
             read.malformed.add(number);
