@@ -3,7 +3,7 @@
 # tabimport -t on the largest Debian tables beside iconv on the same bytes
 # (for a database: the text of its phrases rows), by turns with run_pairs,
 # and the peak memory of each run against its file's size.
-# Usage: bench/whole_tables.sh [runs]   (after make; default 11)
+# Usage: bench/whole_tables.sh [runs]   (after make; default 11; pinned to CPU, default 1)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bin="$top/${BUILD:-build}"
@@ -30,7 +30,7 @@ for t in "${tables[@]}"; do
   IFS=: read -r format file bytes <<< "$t"
   for target in fcitx ibus rime; do
     echo "== $(basename "$file") -t $target"
-    "$bin/bench/run_pairs" "$runs" "$bin/tabimport/tabimport -t $target -f $format $file" \
+    taskset -c "${CPU:-1}" "$bin/bench/run_pairs" "$runs" "$bin/tabimport/tabimport -t $target -f $format $file" \
       "/usr/bin/iconv -f UTF-8 -t UTF-16 $bytes" 2> /dev/null | tail -n 3
     /usr/bin/time -f '%M' -o "$work/kib" "$bin/tabimport/tabimport" -t "$target" -f "$format" "$file" > /dev/null 2>&1
     echo "peak $(tail -n 1 "$work/kib") KiB for a file of $(( $(stat -c %s "$file") / 1024 )) KiB"
