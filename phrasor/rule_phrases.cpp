@@ -29,9 +29,9 @@ bool is_han(std::uint32_t cp) {
            (cp >= 0x20000 && cp <= 0x3FFFF) || (cp >= 0x2E80 && cp <= 0x2FDF) || cp == 0x3007;
 }
 
-// Where the codes come from, and the rule.
-// Built where it stays: the book's codes and the phrases are views of the
-// table's store or the dictionary's image.
+// Where the codes come from, and the rule. It is built where it stays: the
+// book's codes and the phrases are views of the table's store or of the
+// dictionary's image.
 struct CodeSource {
     Table table;            // a table given with -f
     DictionaryImage image;  // else the dictionary
@@ -48,13 +48,15 @@ struct LineChar {
     std::size_t at, size;
 };
 
-void load_table(const PhrasorOptions& o, const char* const* envp, CodeSource& s) {
+void load_table(const PhrasorOptions& o, CodeSource& s) {
     const std::string& file = *o.codes_file;
     TableRead read;
     if (*o.table_format == PeerTable::ibus && is_sqlite_file(file)) {
         s.table = read_ibus_database(file, read);
     } else {
-        const FoundDictionary found = find_dictionary(file, envp);
+        // A table's name stands as it is given: the tables a Rime table
+        // imports lie beside it.
+        const FoundDictionary found = find_dictionary(file, nullptr);
         if (found.fd < 0) fail(exit_failure, "Unable to open file : " + file + "\n" + where_not_found(found));
         FileCloser closer(found.fd);
         const PeerFormat format = *o.table_format == PeerTable::fcitx  ? PeerFormat::fcitx
@@ -63,6 +65,7 @@ void load_table(const PhrasorOptions& o, const char* const* envp, CodeSource& s)
         s.table = read_peer_table(format, found.fd, file, read);
         if (format == PeerFormat::rime && read.found) read_rime_imports(s.table, &file, read);
     }
+    fail_unless_utf8(read, file);
     if (!read.found) fail(exit_failure, "The table " + file + read.missing);
     s.warnings += read.warnings;
     std::vector<ExcludePattern> excluded;
@@ -104,7 +107,7 @@ void load_dictionary(const PhrasorOptions& o, const char* const* envp, CodeSourc
 
 void load_source(const PhrasorOptions& o, const char* const* envp, CodeSource& s) {
     if (o.table_format) {
-        load_table(o, envp, s);
+        load_table(o, s);
     } else {
         load_dictionary(o, envp, s);
     }

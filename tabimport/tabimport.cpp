@@ -38,15 +38,7 @@ Table read_input(PeerFormat format, const std::optional<std::string>& file, int 
         table = read_peer_table(format, fd, name, read);
         if (format == PeerFormat::rime && read.found) read_rime_imports(table, file ? &*file : nullptr, read);
     }
-    // GB and Big5 text is now and then well-formed UTF-8 by chance (a line
-    // of a character or three): most of its lines are not.
-    if (read.high_texts > 0 && read.utf8_texts * 2 < read.high_texts) {
-        fail(exit_failure, "The table " + name + " is no UTF-8 in " +
-                               std::to_string(read.high_texts - read.utf8_texts) + " of the " +
-                               std::to_string(read.high_texts) +
-                               " lines that hold bytes of 0x80 and above: it looks like a GB 2312 or Big5 table "
-                               "(compile it with tabulon)\n");
-    }
+    fail_unless_utf8(read, name);
     if (!read.found) fail(exit_failure, "The table " + name + read.missing);
     return table;
 }

@@ -20,6 +20,16 @@ void count_text(TableRead& read, std::string_view text) {
     read.utf8_texts += characters_of(text).count > 0;
 }
 
+void fail_unless_utf8(const TableRead& read, const std::string& name) {
+    // GB and Big5 text is now and then well-formed UTF-8 by chance (a line
+    // of a character or three): most of its lines are not.
+    if (read.high_texts == 0 || read.utf8_texts * 2 >= read.high_texts) return;
+    fail(exit_failure, "The table " + name + " is no UTF-8 in " + std::to_string(read.high_texts - read.utf8_texts) +
+                           " of the " + std::to_string(read.high_texts) +
+                           " lines that hold bytes of 0x80 and above: it looks like a GB 2312 or Big5 table "
+                           "(compile it with tabulon)\n");
+}
+
 std::size_t file_size_of(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return 0;

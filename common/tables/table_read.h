@@ -34,6 +34,10 @@ struct TableRead {
 // Counts an entry's text for the test of whether the table is UTF-8.
 void count_text(TableRead& read, std::string_view text);
 
+// Ends the run when the table's texts are mostly no UTF-8, as a GB 2312 or
+// Big5 table's are.
+void fail_unless_utf8(const TableRead& read, const std::string& name);
+
 // The longest line taken; a longer one is no entry of any of the formats,
 // and is passed over as malformed without being held.
 inline constexpr std::size_t max_table_line_bytes = 64 * 1024;

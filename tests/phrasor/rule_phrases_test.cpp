@@ -39,6 +39,7 @@ protected:
                    "KeyCode=abcdefghijklmnopqrstuvwxyz\nLength=4\nInvalidChar=z\n[Rule]\ne2=p11+p12+p21+p22\n"
                    "a3=p11+p21+p31+n11\n[Data]\nab 中\nabcd 中\nzq 中\nefgh 国\nijkl 人\nmn 外\nxy 外\n"
                    "abef 中国\nabcd 中人\n");
+        write_file(dir() + "/gb.fcitx", "KeyCode=ab\n[Data]\nab \xd6\xd0\nab \xb9\xfa\n");  // 中 and 国 in GB 2312
         write_file(dir() + "/t.dict.yaml",
                    "---\nname: t\nversion: \"1\"\ncolumns: [text, code, weight, stem]\nencoder:\n"
                    "  rules:\n    - length_equal: 2\n      formula: \"AaBa\"\n...\n"
@@ -172,6 +173,12 @@ TEST_F(RulePhrases, OptionsAndWhatTheyWrite) {
          1,
          "Unable to open file : none.dict.yaml"},
         {"no table of the format", {"-c", "-f", "rime", "-d", fcitx}, "", "", 1, "it is no Rime dictionary"},
+        {"a table in GB 2312",
+         {"-c", "-f", "fcitx", "-d", path("gb.fcitx"), "-l"},
+         "中国\n",
+         "",
+         1,
+         "is no UTF-8 in 2 of the 2 lines that hold bytes of 0x80 and above"},
     };
     for (const auto& c : cases) {
         const RunResult r = run(c.args, c.input);
