@@ -2,6 +2,8 @@
 #include "phrasor/rule_phrases.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "common/char_sets.h"
@@ -12,6 +14,7 @@
 #include "common/tables/formats.h"
 #include "common/tables/ibus_database.h"
 #include "common/tables/rime_table.h"
+#include "common/tables/table_read.h"
 #include "common/tables/tally.h"
 #include "common/text_stream.h"
 #include "common/unicode.h"
@@ -161,8 +164,10 @@ struct RuleRun {
     const CodeSource& source;
     TextWriter& out;
     CodeChoice choice;
-    Tally uncoded;  // phrases with a character that has no code
+    Tally uncoded;      // phrases with a character that has no code
+    Tally bad_weights;  // weights of a word list that are no number
     long line = 0;
+    char weight_room[40] = {};
     std::vector<std::vector<std::string_view>> candidates{};
     std::vector<std::string_view> one_each{};  // the one candidate of each character, where each has one
     std::vector<std::string> codes{};
@@ -216,6 +221,22 @@ void write_phrase(RuleRun& r, std::string_view line, const LineChar* first, cons
     }
     const std::string_view bytes = line.substr(first->at, (last - 1)->at + (last - 1)->size - first->at);
     std::string_view text = bytes;
+    // A weight as the target holds it: a number, and for ibus-table a whole
+    // one (a percentage p% is the frequency 100p, as tabimport carries it).
+    if (!weight.empty() && r.options.output_format) {
+        const std::optional<double> w = parse_weight(weight);
+        const bool percent = weight.back() == '%';
+        if (!w) {
+            r.bad_weights.add(r.line);
+            weight = {};
+        } else if (*r.options.output_format == PeerTable::ibus && (percent || *w != std::round(*w))) {
+            const int n =
+                std::snprintf(r.weight_room, sizeof r.weight_room, "%.0f", std::round(percent ? *w * 100 : *w));
+            weight = std::string_view(r.weight_room, static_cast<std::size_t>(std::max(n, 0)));
+        } else if (*r.options.output_format == PeerTable::fcitx) {
+            weight = {};  // fcitx5's lines hold none
+        }
+    }
     if (r.source.set != nullptr && r.options.output_format) {
         r.utf8.clear();
         for (const LineChar* c = first; c < last; ++c) append_utf8(r.utf8, c->cp);
@@ -349,7 +370,7 @@ void run_by_rule(const PhrasorOptions& options, const char* const* envp, int in_
         }
         write_text(out, header_lines(options.style, when));
     }
-    RuleRun r{options, source, out, choice_of(options.pick), {}};
+    RuleRun r{options, source, out, choice_of(options.pick), {}, {}};
     TextReader in = make_reader(in_fd);
     LinePiece piece;
     std::string line;
@@ -372,7 +393,9 @@ void run_by_rule(const PhrasorOptions& options, const char* const* envp, int in_
     if (in.error != 0) fail(exit_failure, read_error_message("standard input", in.error));
     if (!flush(out)) fail(exit_failure, write_error_message(out.error()));
     write_message(err_fd, tally_warning(r.uncoded, "phrase with a character that has no code left out",
-                                        "phrases with a character that has no code left out", TallyLines::first));
+                                        "phrases with a character that has no code left out", TallyLines::first) +
+                              tally_warning(r.bad_weights, "weight that is no number left out",
+                                            "weights that are no number left out", TallyLines::first));
 }
 
 }  // namespace glyphora::phrasor
