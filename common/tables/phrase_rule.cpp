@@ -126,7 +126,7 @@ std::string fcitx_picks(const std::vector<RulePick>& picks, bool ibus) {
     std::string text;
     for (const RulePick& p : picks) {
         if (!text.empty()) text += '+';
-        if (ibus) {
+        if (ibus || p.character == 0) {  // a placeholder is p00 in both
             text += "p" + std::to_string(p.character) + std::to_string(p.letter);
         } else {
             text += (p.character > 0 ? "p" : "n") + std::to_string(p.character > 0 ? p.character : -p.character) +
@@ -280,7 +280,8 @@ PhraseRule rule_in(RuleGrammar grammar, const std::vector<RuleCase>& cases, std:
         // fcitx5 and ibus-table count letters from the first only, and say
         // "this length" or "this length and more".
         bool fits = true;
-        for (const RulePick& p : c.picks) fits = fits && p.letter > 0 && p.character >= -9 && p.character <= 9;
+        for (const RulePick& p : c.picks)
+            fits = fits && (p.character == 0 || (p.letter > 0 && p.character >= -9 && p.character <= 9));
         if (!fits) {
             lost += (lost.empty() ? "" : "; ") + std::string("a case for ") + std::to_string(c.least) +
                     " characters (a letter counted from the end of a code)";

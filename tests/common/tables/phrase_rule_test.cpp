@@ -121,6 +121,12 @@ TEST(PhraseRule, RuleTextInAnyGrammarGivesTheSameCodes) {
     ASSERT_TRUE(placeholder) << why;
     EXPECT_EQ(phrase_code_of(*placeholder, {"abcd", "efgh"}), "ae");
     EXPECT_EQ(phrase_code_of(*placeholder, {"abcd", "efgh", "ijkl"}), "bf");
+    std::string lost;
+    EXPECT_EQ(rule_in(RuleGrammar::fcitx, *placeholder, lost).lines,
+              (std::vector<std::string>{"e2=p11+p00+p21", "a2=p12+p22"}));
+    EXPECT_EQ(rule_in(RuleGrammar::ibus, *placeholder, lost).lines,
+              std::vector<std::string>{"ce2:p11+p00+p21;ca2:p12+p22"});
+    EXPECT_EQ(lost, "");
     // fcitx5's letter from the end of a code (newer libime): Cangjie's rule,
     // which Rime says with its small z.
     const auto cangjie = parse_rule_text("e2=p11+p1z+p21+p2z", why);
