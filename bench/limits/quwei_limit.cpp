@@ -106,8 +106,8 @@ int main() {
             n = static_cast<std::size_t>(static_cast<const char*>(sub) - block.data());
             ended = true;
         }
-        if (std::memchr(block.data(), 0x0D, n) != nullptr) n = static_cast<std::size_t>(
-            std::remove(block.data(), block.data() + n, '\x0D') - block.data());
+        if (std::memchr(block.data(), 0x0D, n) != nullptr)
+            n = static_cast<std::size_t>(std::remove(block.data(), block.data() + n, '\x0D') - block.data());
         const auto* p = reinterpret_cast<const std::uint8_t*>(block.data());
         const auto* const end = p + n;
         while (p < end) {
