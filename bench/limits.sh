@@ -2,8 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # lexitor's loops against the limits in bench/limits/: minimal programs that
 # write the same bytes (checked with cmp first), by turns with run_pairs,
-# pinned to one processor. So far the limit of -ig -oq, a table of ready
-# entries for every pair of bytes.
+# pinned to one processor. The text loop -ig -oq against a table of ready
+# entries for every pair of bytes; the key streams of throughput.sh (the
+# shipped Wubi table's keys, half of them cut short, 12 a line and one a
+# line; the pinyin table's keys) against a hash of each key to its ready
+# entries.
 # Usage: bench/limits.sh [MiB] [runs]   (after make; defaults 32 and 11; CPU, default 1)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,10 +15,28 @@ mib=${1:-32}
 runs=${2:-11}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+pair() {  # pair LABEL OURS LIMIT INPUT
+  "$bin/lexitor/lexitor" $2 < "$4" > "$work/ours"
+  $3 < "$4" > "$work/limit"
+  cmp "$work/ours" "$work/limit" || { echo "the limit of $1 writes other bytes"; exit 1; }
+  echo "== $1 ($(($(wc -c < "$4") / 1024)) KiB) against its limit"
+  taskset -c "${CPU:-1}" "$bin/bench/run_pairs" "$runs" "$bin/lexitor/lexitor $2 <$4 >/dev/null" \
+    "$3 <$4 >/dev/null" 2> /dev/null | tail -n 3
+}
 "$top/bench/gb_corpus.sh" "$mib" "$work/corpus"
-"$bin/lexitor/lexitor" -ig -oq < "$work/corpus" > "$work/ours"
-"$bin/bench/quwei_limit" < "$work/corpus" > "$work/limit"
-cmp "$work/ours" "$work/limit" || { echo "the limit of -ig -oq writes other bytes"; exit 1; }
-echo "== lexitor -ig -oq on $mib MiB against its limit"
-taskset -c "${CPU:-1}" "$bin/bench/run_pairs" "$runs" "$bin/lexitor/lexitor -ig -oq <$work/corpus >/dev/null" \
-  "$bin/bench/quwei_limit <$work/corpus >/dev/null" 2> /dev/null | tail -n 3
+pair "lexitor -ig -oq" "-ig -oq" "$bin/bench/quwei_limit" "$work/corpus"
+
+keys_of() { "$bin/untabulon/untabulon" "$1" | tr -d '\r' | sed -n '/^BEGINDICTIONARY$/,$p' | sed 1d | awk '{ print $1 }'; }
+"$bin/tabulon/tabulon" -mg < "$top/data/wubi-gb.tab" > "$work/wubi.dic" 2> /dev/null
+"$bin/tabulon/tabulon" -mg -k6 < "$top/data/pinyin-gb.tab" > "$work/pinyin.dic" 2> /dev/null
+for t in wubi pinyin; do keys_of "$work/$t.dic" > "$work/$t.keys"; done
+"$top/bench/key_stream.sh" "$work/wubi.keys" 5 $((mib * 1048576 / 8)) cut > "$work/wubi.stream"
+tr ' ' '\n' < "$work/wubi.stream" > "$work/wubi.one"
+"$top/bench/key_stream.sh" "$work/pinyin.keys" 6 $((mib * 1048576 / 32)) whole > "$work/pinyin.stream"
+for t in wubi pinyin; do
+  python3 "$top/bench/limits/ready_keys.py" "$bin/lexitor/lexitor" "$work/$t.dic" "$work/$t.keys" "$work/$t.stream" \
+    "$work/$t.ready"
+done
+pair "real Wubi keys, 12 a line" "-i$work/wubi.dic -og" "$bin/bench/keys_limit $work/wubi.ready" "$work/wubi.stream"
+pair "real Wubi keys, one a line" "-i$work/wubi.dic -og" "$bin/bench/keys_limit $work/wubi.ready" "$work/wubi.one"
+pair "pinyin keys" "-i$work/pinyin.dic -og" "$bin/bench/keys_limit $work/pinyin.ready" "$work/pinyin.stream"

@@ -40,16 +40,7 @@ done
 keys_of() { "$bin/untabulon/untabulon" "$1" | tr -d '\r' | sed -n '/^BEGINDICTIONARY$/,$p' | sed 1d | awk '{ print $1 }'; }
 keys_of "$work/realwubi.dic" > "$work/realwubi.keys"
 keys_of "$work/realpinyin.dic" > "$work/realpinyin.keys"
-stream() {  # stream KEYS SEED BYTES MODE: MODE cut, whole, lead (??...), esc
-  awk -v seed="$2" -v bytes="$3" -v mode="$4" 'BEGIN { srand(seed) } { k[NR] = $1 } END {
-    while (n < bytes) {
-      x = k[int(rand() * NR) + 1]; l = length(x)
-      if (mode == "cut" && rand() < 0.5) x = substr(x, 1, 1 + int(rand() * l))
-      if (mode == "lead") { if (l < 3) continue; x = "??" substr(x, 3) }
-      if (mode == "esc") x = sprintf("%c", 27) x
-      printf "%s%s", x, (++i % 12 == 0 ? "\n" : " "); n += length(x) + 1
-    } }' "$1"
-}
+stream() { "$top/bench/key_stream.sh" "$@"; }
 stream "$work/realwubi.keys" 5 $((mib * 1048576 / 8)) cut > "$work/realwubi"
 stream "$work/realpinyin.keys" 6 $((mib * 1048576 / 32)) whole > "$work/realpinyin"
 stream "$work/realwubi.keys" 7 $((mib * 1048576 / 32)) lead > "$work/leadwild"
