@@ -16,6 +16,7 @@
 #include "common/tables/rime_table.h"
 #include "common/tables/table_read.h"
 #include "common/tables/tally.h"
+#include "common/tables/text_fields.h"
 #include "common/text_stream.h"
 #include "common/unicode.h"
 #include "phrasor/header.h"
@@ -266,18 +267,14 @@ void write_phrase(RuleRun& r, std::string_view line, const LineChar* first, cons
     }
 }
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
 void take_line(RuleRun& r, std::string_view line, std::vector<LineChar>& chars) {
     ++r.line;
     if (r.options.word_list) {
         const std::size_t tab = line.find('\t');
-        const std::string_view word = trimmed(line.substr(0, tab));
-        const std::string_view weight = tab == std::string_view::npos ? "" : trimmed(line.substr(tab + 1));
+        // The stream rule has taken out the 0x0D bytes: blanks are all there
+        // is to trim.
+        const std::string_view word = trim_blanks(line.substr(0, tab));
+        const std::string_view weight = tab == std::string_view::npos ? "" : trim_blanks(line.substr(tab + 1));
         if (word.empty()) return;
         characters_of_line(r.source, word, chars);
         write_phrase(r, word, chars.data(), chars.data() + chars.size(), weight);

@@ -11,12 +11,6 @@ namespace glyphora {
 
 namespace {
 
-// The one character of a text, 0 for none or several.
-std::uint32_t lone_character(std::string_view text) {
-    const TextCharacters chars = characters_of(text);
-    return chars.count == 1 ? chars.first : 0;
-}
-
 // Each character's voted and longest code.
 void settle_choices(CodeBook& book) {
     for (CharCodes& c : book.chars) {
@@ -81,11 +75,12 @@ CodeBook code_book_of_table(const Table& table, const std::vector<ExcludePattern
     CodeBook book;
     for (const TableEntry& e : table.entries) {
         const std::string_view text = table.text(e), code = table.code(e);
-        const std::uint32_t cp = lone_character(text);
-        if (cp == 0) {
-            if (characters_of(text).count > 1) phrases.push_back({text, code});
+        const TextCharacters chars = characters_of(text);
+        if (chars.count != 1) {
+            if (chars.count > 1) phrases.push_back({text, code});
             continue;
         }
+        const std::uint32_t cp = chars.first;
         if (e.stem != 0 && book.at(cp).stem.empty()) book.at(cp).stem = table.stem(e);
         if (!code.empty() && table.invalid_leads.find(code[0]) != std::string::npos) continue;
         if (excluded_by(excluded, code)) continue;

@@ -7,6 +7,16 @@
 
 namespace glyphora {
 
+namespace {
+
+// Ends the run when the store would pass what a TextRef can point into.
+void check_store_room(const Table& table, std::size_t more) {
+    if (more > UINT32_MAX - table.store.size())
+        fail(exit_failure, "The table is too large: its codes and texts pass 4 GiB\n");
+}
+
+}  // namespace
+
 TableEntry& add_entry(Table& table, std::string_view code, std::string_view text, TableSection section) {
     TableEntry e;
     e.code = table.keep(code);
@@ -16,8 +26,7 @@ TableEntry& add_entry(Table& table, std::string_view code, std::string_view text
 }
 
 TextRef Table::keep(std::string_view text) {
-    if (text.size() > UINT32_MAX - store.size())
-        fail(exit_failure, "The table is too large: its codes and texts pass 4 GiB\n");
+    check_store_room(*this, text.size());
     const TextRef r{static_cast<std::uint32_t>(store.size()), static_cast<std::uint32_t>(text.size())};
     store.append(text);
     return r;
@@ -38,8 +47,7 @@ void reserve_for_file(Table& table, std::size_t file_bytes) {
 }
 
 void append_entries(Table& into, const Table& from) {
-    if (from.store.size() > UINT32_MAX - into.store.size())
-        fail(exit_failure, "The table is too large: its codes and texts pass 4 GiB\n");
+    check_store_room(into, from.store.size());
     const auto shift = static_cast<std::uint32_t>(into.store.size());
     const auto stems = static_cast<std::uint32_t>(into.stems.size());
     for (const TextRef r : from.stems) into.stems.push_back({r.at + shift, r.size});
