@@ -229,6 +229,12 @@ void text_in_place(LexitorContext& ctx, TextReader& in) {
     }
 }
 
+// The bytes of keys a run reads, its keys found by searching the key
+// index, before it builds the prefix tables: a short run (a line typed) is
+// over before a table of every prefix (a megabyte for a full Wubi
+// dictionary) would pay for its building; a long one builds it early on.
+constexpr std::size_t key_bytes_before_prefix_tables = 16384;
+
 // The same for keys: the candidates of each key, its echo before them. Keys
 // of up to 8 bytes with entries of one length are written from the runs of
 // the index as blocks. The loop over lines is its own, so that a stream of
@@ -240,7 +246,12 @@ void text_in_place(LexitorContext& ctx, TextReader& in) {
     const bool blocks = ctx.runs.length > 0;
     const CandidateList& list = ctx.exact;
     std::string_view token;
+    std::size_t searched_bytes = 0;
     while (next_input(ctx, in, cursor)) {
+        if (searched_bytes < key_bytes_before_prefix_tables) [[unlikely]] {
+            searched_bytes += static_cast<std::size_t>(cursor.end - cursor.pos);
+            if (searched_bytes >= key_bytes_before_prefix_tables) ctx.input.build_prefix_tables();
+        }
         while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, Mode::dictionary, token)) {
             if (ctx.scan.long_token) continue;  // longer than any key: it begins none
             if (blocks && !token.empty() && token.size() <= 8) {
@@ -266,7 +277,6 @@ template <Mode in_mode>
 void convert_lines(LexitorContext& ctx, TextReader& in) {
     if (in_mode == Mode::dictionary) {
         ctx.runs = make_run_entries(ctx.input, ctx.line);
-        ctx.input.build_prefix_tables();
     }
     if (ctx.line.buf.size() < 256) ctx.line.buf.resize(256);
     if constexpr (in_mode == Mode::dictionary) {

@@ -231,7 +231,9 @@ TEST_F(Loops, KeyInputEveryOutputSide) {
                 for (const bool h : {false, true}) {
                     std::vector<std::string> args = {"-i" + in, out};
                     if (h) args.push_back("-h");
-                    real += same(args, random_text(rng, "keys", 6000));
+                    // Long enough, without -h, that the loop builds its
+                    // prefix tables part way through the keys.
+                    real += same(args, random_text(rng, "keys", h ? 6000 : 40000));
                 }
             }
         }
