@@ -229,12 +229,6 @@ void text_in_place(LexitorContext& ctx, TextReader& in) {
     }
 }
 
-// The bytes of keys a run reads, its keys found by searching the key
-// index, before it builds the prefix tables: a short run (a line typed) is
-// over before a table of every prefix (a megabyte for a full Wubi
-// dictionary) would pay for its building; a long one builds it early on.
-constexpr std::size_t key_bytes_before_prefix_tables = 16384;
-
 // The same for keys: the candidates of each key, its echo before them. Keys
 // of up to 8 bytes with entries of one length are written from the runs of
 // the index as blocks. The loop over lines is its own, so that a stream of
@@ -246,12 +240,8 @@ constexpr std::size_t key_bytes_before_prefix_tables = 16384;
     const bool blocks = ctx.runs.length > 0;
     const CandidateList& list = ctx.exact;
     std::string_view token;
-    std::size_t searched_bytes = 0;
     while (next_input(ctx, in, cursor)) {
-        if (searched_bytes < key_bytes_before_prefix_tables) [[unlikely]] {
-            searched_bytes += static_cast<std::size_t>(cursor.end - cursor.pos);
-            if (searched_bytes >= key_bytes_before_prefix_tables) ctx.input.build_prefix_tables();
-        }
+        count_key_piece(ctx, cursor);
         while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, Mode::dictionary, token)) {
             if (ctx.scan.long_token) continue;  // longer than any key: it begins none
             if (blocks && !token.empty() && token.size() <= 8) {

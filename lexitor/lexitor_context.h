@@ -43,7 +43,25 @@ struct LexitorContext {
     TextWriter out;
     OutputLine line;
     RunEntries runs;  // key input: the output entries in key-index order
+    // Bytes of keys read while the input's prefix tables are not built.
+    std::size_t key_bytes_searched = 0;
 };
+
+// The bytes of keys a run reads, its keys found by searching the key
+// index, before it builds the input's prefix tables: a short run (a line
+// typed) is over before a table of every prefix (a megabyte for a full
+// Wubi dictionary) would pay for its building; a long one builds it early.
+inline constexpr std::size_t key_bytes_before_prefix_tables = 16384;
+
+// Counts a piece of key input, and builds the prefix tables once the keys
+// read reach key_bytes_before_prefix_tables. Out of the loops' way: a
+// test of one counter a piece until then.
+inline void count_key_piece(LexitorContext& ctx, const LineCursor& cursor) {
+    if (ctx.key_bytes_searched >= key_bytes_before_prefix_tables) [[likely]]
+        return;
+    ctx.key_bytes_searched += static_cast<std::size_t>(cursor.end - cursor.pos);
+    if (ctx.key_bytes_searched >= key_bytes_before_prefix_tables) ctx.input.build_prefix_tables();
+}
 
 inline const Dictionary& output_side(const LexitorContext& ctx) { return ctx.wildkey_view ? ctx.input : ctx.output; }
 
