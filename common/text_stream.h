@@ -84,7 +84,7 @@ bool next_piece_slow(TextReader& in, LinePiece& piece, std::size_t keep);
 // that lies before the first NUL of the unread bytes. The text loops take
 // lines of a few dozen bytes, and the call and the cases that the general
 // path weighs were a tenth of their time.
-inline bool next_piece(TextReader& in, LinePiece& piece, std::size_t keep = 0) {
+[[gnu::always_inline]] inline bool next_piece(TextReader& in, LinePiece& piece, std::size_t keep = 0) {
     if (!in.in_line && !in.discarding && in.pos < in.nul) {
         char* const start = in.buf.data() + in.pos;
         if (char* const nl = static_cast<char*>(std::memchr(start, '\n', in.nul - in.pos))) {
@@ -171,7 +171,7 @@ inline void write_lf_pieces(TextWriter& out, std::initializer_list<std::string_v
 class LineInPlace {
 public:
     // Inline, as the key loops make one for each key they answer.
-    explicit LineInPlace(TextWriter& out) : len(out.pending_), out_(out) {
+    [[gnu::always_inline]] explicit LineInPlace(TextWriter& out) : len(out.pending_), out_(out) {
         if (out.len_ >= stream_block_size) drain(out);
         assert(out.buf_.size() - out.len_ > stream_block_size);
         p = out.buf_.data() + out.len_;

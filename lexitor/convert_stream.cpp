@@ -34,7 +34,11 @@ namespace {
 
 }  // namespace
 
-bool next_input(LexitorContext& ctx, TextReader& in, LineCursor& cursor) {
+namespace {
+
+// next_input, inline in the text loops: a line of a few dozen bytes paid
+// for the call and the reload of the loop's registers around it.
+[[gnu::always_inline]] inline bool next_input_inline(LexitorContext& ctx, TextReader& in, LineCursor& cursor) {
     LinePiece piece;
     const std::size_t keep = static_cast<std::size_t>(cursor.end - cursor.pos);
     if (!next_piece(in, piece, keep)) {
@@ -50,6 +54,10 @@ bool next_input(LexitorContext& ctx, TextReader& in, LineCursor& cursor) {
     cursor = {piece.begin, piece.end, piece.last};
     return true;
 }
+
+}  // namespace
+
+bool next_input(LexitorContext& ctx, TextReader& in, LineCursor& cursor) { return next_input_inline(ctx, in, cursor); }
 
 void end_piece(LexitorContext& ctx, const LineCursor& cursor) {
     if (cursor.last) end_line(ctx.line);
@@ -72,6 +80,39 @@ namespace {
 // costs no call and no reload of what the copy keeps in registers.
 // How text tokens are read: as byte pairs, as HZ text, or as UTF-8.
 enum class TextScan { pairs, hz, utf8 };
+
+// An entry as the text loop copies it: stride bytes, its length in the
+// last.
+template <std::size_t stride>
+struct PairEntry {
+    char bytes[stride];
+};
+
+// The text a run reads before it makes its pair table: as many bytes as
+// the table holds (half a megabyte for entries of stride 8), which it
+// takes about as long to make as it saves on that much text.
+template <std::size_t stride>
+constexpr std::size_t pair_table_after = 65536 * stride;
+
+// Two bytes of text as the index of the pair table.
+inline std::size_t pair_at(const char* p) { return static_cast<std::size_t>(byte_at(p)) << 8 | byte_at(p + 1); }
+
+// The pair table: for each pair of bytes, the entry that the single step
+// writes for the pair as a token (the empty entry for a pair that names no
+// character). Invariant: table[pair_at(p)] is entries' entry of
+// text_character's slot for p (asserted for every pair in debug builds).
+template <bool hz, std::size_t stride>
+std::vector<PairEntry<stride>> make_pair_table(const CharSet& set, const char* entries, std::size_t empty_entry) {
+    std::vector<PairEntry<stride>> table(65536);
+    for (std::size_t pair = 0; pair < table.size(); ++pair) {
+        const char bytes[2] = {static_cast<char>(pair >> 8), static_cast<char>(pair & 0xFF)};
+        const int c = text_character<Mode::text, hz>(set, std::string_view(bytes, 2));
+        const std::size_t slot = c >= 0 ? static_cast<std::size_t>(c) : empty_entry;
+        std::memcpy(table[pair].bytes, entries + slot * stride, stride);
+        assert(pair_at(bytes) == pair && std::memcmp(table[pair].bytes, entries + slot * stride, stride) == 0);
+    }
+    return table;
+}
 
 template <Mode in_mode, TextScan text_scan, CharSetId set_id, bool uniform_entries, std::size_t stride>
 [[gnu::noinline]] void fast_text_lines(LexitorContext& ctx, TextReader& in) {
@@ -115,25 +156,70 @@ template <Mode in_mode, TextScan text_scan, CharSetId set_id, bool uniform_entri
         if constexpr (text_scan == TextScan::utf8) return next_utf8_char(scan, cursor, reading, token, value);
         return next_pair(cursor, token);
     };
+    // Entries of pairs of bytes (codes or HZ): once the text is long enough
+    // to pay for it, the entry of every pair the loop may read, by the
+    // pair's two bytes.
+    constexpr bool pair_table_step = in_mode == Mode::text && text_scan != TextScan::utf8;
+    std::vector<PairEntry<stride>> pair_table;
+    std::size_t bytes_before_table = pair_table_after<stride>;
+    const std::size_t longest = uniform_entries ? uniform : stride - 1;
     for (;;) {
         // next_input counts the line and resets the HZ state in ctx.scan.
         if constexpr (keeps_state) ctx.scan = scan;
-        if (!next_input(ctx, in, cursor)) break;
+        if (!next_input_inline(ctx, in, cursor)) break;
         if constexpr (keeps_state) scan = ctx.scan;
+        if constexpr (pair_table_step) {
+            if (bytes_before_table > 0) [[unlikely]] {
+                const auto n = static_cast<std::size_t>(cursor.end - cursor.pos);
+                bytes_before_table -= std::min(n, bytes_before_table);
+                if (bytes_before_table == 0)
+                    pair_table = make_pair_table<text_scan == TextScan::hz, stride>(set, entries, empty_entry);
+            }
+        }
         {
             LineInPlace w(*line.out);
             for (;;) {
-                if constexpr (text_scan == TextScan::pairs && in_mode == Mode::text && uniform_entries) {
-                    // Two pairs at once while the next four bytes begin with
-                    // a lead byte and have one at their third, and the line
-                    // has room for both entries before it is full: what the
-                    // single steps below would do for them, without their
-                    // tests between. (Held to them by the loops' tests.)
-                    while (cursor.end - cursor.pos >= 4 && w.len + 2 * uniform < output_line_limit) {
-                        const auto b = [&](int i) { return byte_at(cursor.pos + i); };
-                        if ((b(0) & b(2) & 0x80) == 0) break;
-                        const int c0 = character_of(set, b(0), b(1));
-                        const int c1 = character_of(set, b(2), b(3));
+                constexpr bool hz = text_scan == TextScan::hz;
+                // Whether the next four bytes are two tokens: codes, a lead
+                // byte first and third; HZ, inside a frame, and neither pair
+                // a "~}" (no '~' first or third).
+                const auto two_tokens = [&] {
+                    const auto b = [&](int i) { return byte_at(cursor.pos + i); };
+                    if constexpr (hz) {
+                        return scan.hz_inside && b(0) != '~' && b(2) != '~';
+                    } else {
+                        return (b(0) & b(2) & 0x80) != 0;
+                    }
+                };
+                // Two pairs at once while the next four bytes are two tokens
+                // and the line has room for both entries before it is full:
+                // what the single steps below would do for them, without
+                // their tests between. (Held to the single steps by the
+                // loops' tests.)
+                if constexpr (pair_table_step) {
+                    if (!pair_table.empty()) {
+                        // The entry of each pair from the table: no index
+                        // is worked out, and no test of the pair is made.
+                        const PairEntry<stride>* const table = pair_table.data();
+                        while (cursor.end - cursor.pos >= 4 && w.len + 2 * longest < output_line_limit &&
+                               two_tokens()) {
+                            const PairEntry<stride>& e0 = table[pair_at(cursor.pos)];
+                            const PairEntry<stride>& e1 = table[pair_at(cursor.pos + 2)];
+                            std::memcpy(w.p, e0.bytes, stride);
+                            const std::size_t n0 = static_cast<std::uint8_t>(e0.bytes[stride - 1]);
+                            std::memcpy(w.p + n0, e1.bytes, stride);
+                            const std::size_t n = n0 + static_cast<std::uint8_t>(e1.bytes[stride - 1]);
+                            w.p += n;
+                            w.len += n;
+                            cursor.pos += 4;
+                            assert(!line_full(w.len));
+                        }
+                    }
+                }
+                if constexpr (text_scan != TextScan::utf8 && in_mode == Mode::text && uniform_entries) {
+                    while (cursor.end - cursor.pos >= 4 && w.len + 2 * uniform < output_line_limit && two_tokens()) {
+                        const int c0 = text_character<Mode::text, hz>(set, std::string_view(cursor.pos, 2));
+                        const int c1 = text_character<Mode::text, hz>(set, std::string_view(cursor.pos + 2, 2));
                         const std::size_t s0 = c0 >= 0 ? static_cast<std::size_t>(c0) : empty_entry;
                         const std::size_t s1 = c1 >= 0 ? static_cast<std::size_t>(c1) : empty_entry;
                         std::memcpy(w.p, entries + s0 * stride, entry_move);
@@ -180,7 +266,11 @@ template <Mode in_mode, TextScan text_scan, CharSetId set_id, bool uniform_entri
             // The line ends here, in place, when its input line has ended.
             if (cursor.last && w.len > 0) w.end_line();
         }
-        end_piece(ctx, cursor);
+        // The line is ended in place above: a failed write is all that
+        // end_piece would have left to do.
+        assert(line.len == 0 && (!cursor.last || LineInPlace::pending(*line.out) == 0));
+        if (ctx.out.error() != 0) [[unlikely]]
+            check_output(ctx);
     }
 }
 

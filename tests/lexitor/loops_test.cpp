@@ -213,6 +213,23 @@ TEST_F(Loops, TextInputEveryOutputSide) {
     EXPECT_GT(real, 40);
 }
 
+// Text long enough that the text loop takes its entries from the table of
+// every pair part way through: codes and HZ, entries of both strides, of
+// one length and of many, in each base.
+TEST_F(Loops, TextPastThePairTable) {
+    std::mt19937 rng(7);
+    const std::size_t size = std::size_t{1} << 21;  // past the table of stride 16
+    int real = 0;
+    const std::string gb = "-o" + d->gb[rng() % d->gb.size()];
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"-ig", "-oq"}, {"-ig", "-ob"}, {"-ig", gb}, {"-ig", "-oq", "-h"}, {"-ig", gb, "-h"}}) {
+        real += same(args, random_text(rng, args.size() > 2 ? "hz" : "gb", size));
+    }
+    for (const std::string& dict : d->gb) real += same({"-ig", "-o" + dict}, random_text(rng, "gb", size / 2));
+    real += same({"-ib", "-o" + d->big5[rng() % d->big5.size()]}, random_text(rng, "big5", size));
+    EXPECT_GT(real, 8);
+}
+
 // Keys through every output side, and through the wildkey loop.
 TEST_F(Loops, KeyInputEveryOutputSide) {
     std::mt19937 rng(2);
