@@ -135,9 +135,12 @@ template <Mode in_mode, TextScan text_scan, CharSetId set_id, bool uniform_entri
             return NoScan{};
         }
     }();
+    // UTF-8 text is read by the set's reading table alone, taken at run
+    // time: one copy serves every set (set_id is then GB 2312's).
     constexpr const CharSet& set = char_set(set_id);
-    assert(ctx.text_set->id == set_id && ctx.input.set->slot_count == set.slot_count);
-    assert(empty_entry == static_cast<std::size_t>(set.slot_count) && lengths[empty_entry] == 0);
+    assert(text_scan == TextScan::utf8 || ctx.text_set->id == set_id);
+    assert(ctx.input.set->slot_count == ctx.text_set->slot_count);
+    assert(empty_entry == static_cast<std::size_t>(ctx.text_set->slot_count) && lengths[empty_entry] == 0);
     std::string_view token;
     // An entry of stride 8 is at most 7 bytes (its length is the eighth):
     // one move of 8 copies it, a half of the move of 16 that any entry takes.
@@ -145,8 +148,8 @@ template <Mode in_mode, TextScan text_scan, CharSetId set_id, bool uniform_entri
     static_assert(entry_move <= max_entry_stride);
     // The reading of UTF-8 text: an index, or the set's symbol, which is
     // the index of the empty entry.
-    const std::uint16_t* const reading = text_scan == TextScan::utf8 ? unicode_reading(set) : nullptr;
-    assert(text_scan != TextScan::utf8 || unicode_symbol(set) == empty_entry);
+    const std::uint16_t* const reading = text_scan == TextScan::utf8 ? unicode_reading(*ctx.text_set) : nullptr;
+    assert(text_scan != TextScan::utf8 || unicode_symbol(*ctx.text_set) == empty_entry);
     std::uint16_t value = 0;
     // The scanner is chosen at compile time, so that each copy inlines only
     // its own and keeps the token in registers.
@@ -294,7 +297,9 @@ void text_in_place(LexitorContext& ctx, TextReader& in) {
 
 template <Mode in_mode, TextScan text_scan>
 void text_in_place(LexitorContext& ctx, TextReader& in) {
-    if constexpr (in_mode == Mode::text) {
+    // Codes are read by the set fixed at compile time; HZ is GB 2312 text
+    // alone, and UTF-8 is read by the set's table (fast_text_lines).
+    if constexpr (in_mode == Mode::text && text_scan == TextScan::pairs) {
         switch (ctx.text_set->id) {
         case CharSetId::big5_hk: return text_in_place<in_mode, text_scan, CharSetId::big5_hk>(ctx, in);
         case CharSetId::big5_eten: return text_in_place<in_mode, text_scan, CharSetId::big5_eten>(ctx, in);
