@@ -5,12 +5,16 @@
 // character, each with its space), read from a file that bench/limits.sh
 // makes with lexitor (limits/ready_keys.py). The loop finds each key of the
 // stream by a hash of its bytes, taken as one word, and copies its entries
-// with memcpy up to each point where a line reaches 67 bytes.
+// with memcpy up to each point where a line reaches 67 bytes. Keys are cut
+// out eight bytes at a time (a mask of the separators among them), and the
+// entries are copied as moves of one fixed size, which the padding behind
+// the table's bytes and the output's room allow.
 // Honest only on streams of keys of at most 8 bytes parted by single
 // spaces and line ends, as bench/limits.sh makes them: checked against
 // lexitor's output with cmp.
 // Usage: keys_limit ENTRIES < keys
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -24,12 +28,27 @@ namespace {
 constexpr std::size_t line_limit = 67;
 constexpr std::size_t char_entry = 3;  // a GB character and its space
 
+// The whole file, into a buffer sized once when the file's size is known.
 std::string read_all(int fd) {
     std::string s;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) s.reserve(static_cast<std::size_t>(st.st_size) + 64);
     std::vector<char> block(1 << 20);
     for (ssize_t got; (got = ::read(fd, block.data(), block.size())) > 0;)
         s.append(block.data(), static_cast<std::size_t>(got));
     return s;
+}
+
+// A move of the most bytes a piece of a line takes (a key and its first
+// entry, or the entries that fill a line: 66 + 3), of one size.
+constexpr std::size_t fixed_move = 80;
+
+// The places of the bytes equal to a separator (space or line end) among
+// eight, as the top bit of each byte.
+std::uint64_t separators(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    const auto zero_bytes = [&](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    return zero_bytes(w ^ (ones * ' ')) | zero_bytes(w ^ (ones * '\n'));
 }
 
 // A key of up to 8 bytes as one word, its length in the top bits: one load
@@ -101,7 +120,8 @@ int main(int argc, char** argv) {
     std::string ready = read_all(fd);
     ::close(fd);
     ready.append(8, '\0');
-    const Table table = load(ready);
+    Table table = load(ready);
+    table.bytes.append(fixed_move, '\0');
     std::string in = read_all(0);
     const std::size_t in_size = in.size();
     in.append(8, '\0');
@@ -116,13 +136,17 @@ int main(int argc, char** argv) {
         len = 0;
     };
     std::size_t line_len = 0;
+    // n is at most fixed_move; the room of a whole move is kept.
     const auto put = [&](const char* p, std::size_t n) {
-        if (len + n + 2 > out.size()) flush();
-        std::memcpy(out.data() + len, p, n);
+        if (len + fixed_move + 2 > out.size()) flush();
+        std::memcpy(out.data() + len, p, fixed_move);
         len += n;
     };
     const auto line_end = [&] {
-        put("\r\n", 2);
+        if (len + 2 > out.size()) flush();
+        out[len] = '\r';
+        out[len + 1] = '\n';
+        len += 2;
         line_len = 0;
     };
     const auto key = [&](const char* p, std::size_t n) {
@@ -147,16 +171,18 @@ int main(int argc, char** argv) {
     };
     const char* p = in.data();
     const char* const end = p + in_size;
-    const char* start = p;
-    for (; p < end; ++p) {
-        if (*p == ' ') {
-            key(start, static_cast<std::size_t>(p - start));
-            start = p + 1;
-        } else if (*p == '\n') {
-            key(start, static_cast<std::size_t>(p - start));
-            start = p + 1;
-            if (line_len > 0) line_end();
-        }
+    while (p < end) {
+        // The key's end: the first separator of the next eight bytes (a
+        // key of the stream is at most 8 bytes, so its separator is among
+        // them or the ninth).
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t seps = separators(w);
+        std::size_t n = seps != 0 ? static_cast<std::size_t>(__builtin_ctzll(seps)) / 8 : 8;
+        if (p + n >= end) break;  // no separator: as lexitor, the key is lost
+        key(p, n);
+        if (p[n] == '\n' && line_len > 0) line_end();
+        p += n + 1;
     }
     // A last line without its line end loses its last key, and ends too.
     if (line_len > 0) line_end();
