@@ -335,9 +335,10 @@ void text_in_place(LexitorContext& ctx, TextReader& in) {
     const bool blocks = ctx.runs.length > 0;
     const CandidateList& list = ctx.exact;
     std::string_view token;
-    while (next_input(ctx, in, cursor)) {
+    while (next_input_inline(ctx, in, cursor)) {
         count_key_piece(ctx, cursor);
-        while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, Mode::dictionary, token)) {
+        while (cursor.pos < cursor.end &&
+               (next_plain_key(ctx.scan, cursor, token) || next_token(ctx.scan, cursor, Mode::dictionary, token))) {
             if (ctx.scan.long_token) continue;  // longer than any key: it begins none
             if (blocks && !token.empty() && token.size() <= 8) {
                 // The runs are kept in registers until they are known to be
@@ -354,7 +355,10 @@ void text_in_place(LexitorContext& ctx, TextReader& in) {
             if (list.entries[0] < 0 || list.entries[0] > last) continue;
             put_candidates(ctx.line, token, list.entries.data(), list.count, !ctx.scan.escaped_token);
         }
-        end_piece(ctx, cursor);
+        // end_piece, inline: a stream of one key a line pays for it a key.
+        if (cursor.last) end_line(ctx.line);
+        if (ctx.out.error() != 0) [[unlikely]]
+            check_output(ctx);
     }
 }
 

@@ -68,6 +68,25 @@ inline bool none(LineCursor& cur, char* held) {
     return false;
 }
 
+// next_key's most common case, inline in the key loops: at the cursor, a
+// key of plain bytes (0x21..0x7E but the backslash) that white space ends
+// within the piece, taken as next_key takes it. False, with nothing moved,
+// for anything else, which next_key then reads.
+inline bool next_plain_key(ScanState& state, LineCursor& cur, std::string_view& token) {
+    if (state.long_key_open) return false;
+    for (char* p = cur.pos; p < cur.end; ++p) {
+        const std::uint8_t b = byte_at(p);
+        if (b > 0x20 && b < 0x7F && b != '\\') continue;
+        if (p == cur.pos || !(b == 0x20 || (b >= 0x09 && b <= 0x0D))) return false;
+        token = std::string_view(cur.pos, static_cast<std::size_t>(p - cur.pos));
+        cur.pos = p + 1;
+        state.long_token = false;
+        state.escaped_token = false;
+        return true;
+    }
+    return false;
+}
+
 inline bool next_pair(LineCursor& cur, std::string_view& token) {
     char* p = cur.pos;
     while (p < cur.end && byte_at(p) < 0x80) ++p;

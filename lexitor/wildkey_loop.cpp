@@ -59,7 +59,8 @@ void wildkey_loop(LexitorContext& ctx, TextReader& in) {
     std::string_view token;
     while (next_input(ctx, in, cursor)) {
         count_key_piece(ctx, cursor);
-        while (cursor.pos < cursor.end && next_token(ctx.scan, cursor, Mode::dictionary, token)) {
+        while (cursor.pos < cursor.end &&
+               (next_plain_key(ctx.scan, cursor, token) || next_token(ctx.scan, cursor, Mode::dictionary, token))) {
             // A long token matches only when what it does not hold is all
             // symbols, and then as the bytes it holds do.
             if (ctx.scan.long_token && !long_token_matches(ctx)) continue;
