@@ -217,6 +217,29 @@ template <Mode in_mode, TextScan text_scan, CharSetId set_id, bool uniform_entri
                             cursor.pos += 4;
                             assert(!line_full(w.len));
                         }
+                        // Then a pair a step to the line's end, while the
+                        // next two bytes are a token as the single step
+                        // reads them (as two_tokens, for the first pair).
+                        bool ended = false;
+                        while (cursor.end - cursor.pos >= 2) {
+                            if constexpr (hz) {
+                                if (!scan.hz_inside || byte_at(cursor.pos) == '~') break;
+                            } else if ((byte_at(cursor.pos) & 0x80) == 0) {
+                                break;
+                            }
+                            const PairEntry<stride>& e = table[pair_at(cursor.pos)];
+                            std::memcpy(w.p, e.bytes, stride);
+                            const std::size_t n = static_cast<std::uint8_t>(e.bytes[stride - 1]);
+                            w.p += n;
+                            w.len += n;
+                            cursor.pos += 2;
+                            if (line_full(w.len)) {
+                                w.end_line();
+                                ended = true;
+                                break;
+                            }
+                        }
+                        if (ended) continue;  // back to the two-pair step, on a new line
                     }
                 }
                 if constexpr (text_scan != TextScan::utf8 && in_mode == Mode::text && uniform_entries) {
