@@ -7,6 +7,8 @@
 # shipped Wubi table's keys, half of them cut short, 12 a line and one a
 # line; the pinyin table's keys) against a hash of each key to its ready
 # entries.
+# Then the other targets of the loops: -ow beside -og, QuWei and HZ beside
+# iconv, and the start-up with a full dictionary beside cat.
 # Usage: bench/limits.sh [MiB] [runs]   (after make; defaults 32 and 11; CPU, default 1)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,3 +42,32 @@ done
 pair "real Wubi keys, 12 a line" "-i$work/wubi.dic -og" "$bin/bench/keys_limit $work/wubi.ready" "$work/wubi.stream"
 pair "real Wubi keys, one a line" "-i$work/wubi.dic -og" "$bin/bench/keys_limit $work/wubi.ready" "$work/wubi.one"
 pair "pinyin keys" "-i$work/pinyin.dic -og" "$bin/bench/keys_limit $work/pinyin.ready" "$work/pinyin.stream"
+
+# The targets measured against another program than a limit: by turns with
+# run_pairs, pinned, as above ("B/A": how many times the time of A B takes).
+beside() {  # beside LABEL A B INPUT
+  echo "== $1 ($(($(wc -c < "$4") / 1024)) KiB)"
+  taskset -c "${CPU:-1}" "$bin/bench/run_pairs" "$runs" "$2 <$4 >/dev/null" "$3 <$4 >/dev/null" 2> /dev/null | tail -n 3
+}
+beside "-ow against -og on the real Wubi keys" "$bin/lexitor/lexitor -i$work/wubi.dic -ow" \
+  "$bin/lexitor/lexitor -i$work/wubi.dic -og" "$work/wubi.stream"
+"$bin/lexitor/lexitor" -ig -oq < "$work/corpus" | tr -d '\r' > "$work/quwei"
+beside "-iq -og against iconv" "$bin/lexitor/lexitor -iq -og" "/usr/bin/iconv -f GB2312 -t UTF-8 -c" "$work/quwei"
+beside "-iq -og -h (HZ out) against iconv" "$bin/lexitor/lexitor -iq -og -h" "/usr/bin/iconv -f GB2312 -t UTF-8 -c" \
+  "$work/quwei"
+# HZ text in: iconv here reads no HZ, so it takes the same text in GB codes.
+python3 -c 'import sys; open(sys.argv[2], "wb").write(open(sys.argv[1], "rb").read().decode("gb2312").encode("hz"))' \
+  "$work/corpus" "$work/hz"
+echo "== -ig -h -oq (HZ text in, $(($(wc -c < "$work/hz") / 1024)) KiB) against iconv on the same text in GB codes"
+taskset -c "${CPU:-1}" "$bin/bench/run_pairs" "$runs" "$bin/lexitor/lexitor -ig -h -oq <$work/hz >/dev/null" \
+  "/usr/bin/iconv -f GB2312 -t UTF-8 -c <$work/corpus >/dev/null" 2> /dev/null | tail -n 3
+# Start-up on one short line, with a dictionary that keys every GB character.
+awk 'BEGIN { print "BEGINDICTIONARY"; for (i = 0; i < 6768; i++)
+  printf "%c%c%c%c %c%c\n", 97 + i % 25, 97 + int(i / 25) % 25, 97 + int(i / 625) % 25, 97 + (i * 7) % 25,
+    176 + int(i / 94), 161 + i % 94 }' | "$bin/tabulon/tabulon" -mg > "$work/full.dic" 2> /dev/null
+echo "ab" > "$work/short"
+for out in -og -ow; do
+  echo "== start-up of -ifull.dic $out on one short line, against cat"
+  taskset -c "${CPU:-1}" "$bin/bench/run_pairs" 101 "$bin/lexitor/lexitor -i$work/full.dic $out <$work/short >/dev/null" \
+    "/usr/bin/cat <$work/short >/dev/null" 2> /dev/null | tail -n 3
+done

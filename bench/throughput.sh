@@ -3,6 +3,10 @@
 # Whole-process throughput: each program case beside iconv and cat on the
 # same bytes, several runs each, the median in MiB/s and the ratios.
 # Usage: bench/throughput.sh [MiB] [runs]   (after make; defaults 64 and 5)
+# With AGAINST=DIR (another build's directory, such as that of the last
+# landed commit), each case is timed instead by turns with run_pairs
+# against the same command of that build, pinned to one processor (CPU,
+# default 1): "B/A" above 1 is this build faster.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bin="$top/${BUILD:-build}"
@@ -83,11 +87,22 @@ run_once() {
 }
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] / 1e6 }'; }
 
-printf '%-34s %10s %10s %10s %10s\n' "case" "MiB/s" "iconv" "x iconv" "x cat"
+[ -n "${AGAINST:-}" ] && echo "case, against $AGAINST" ||
+  printf '%-34s %10s %10s %10s %10s\n' "case" "MiB/s" "iconv" "x iconv" "x cat"
 # The case, iconv and cat take turns run by run, so that a change in the
 # machine's speed during the measurement touches all three alike.
+against() {  # against LABEL INPUT COMMAND...: this build and AGAINST's by turns
+  local label=$1 input=$2; shift 2
+  [ "$1" = sh ] && return  # a pipeline, which run_pairs does not take
+  local ours="$*" theirs
+  theirs=${ours//$bin/$AGAINST}
+  printf '%-34s ' "$label"
+  taskset -c "${CPU:-1}" "$bin/bench/run_pairs" "$runs" "$ours <$input >/dev/null" "$theirs <$input >/dev/null" \
+    2> /dev/null | tail -n 1
+}
 report() {  # report LABEL INPUT COMMAND...
   local label=$1 input=$2; shift 2
+  [ -n "${AGAINST:-}" ] && { against "$label" "$input" "$@"; return; }
   local size t ti tc r
   size=$(wc -c < "$input")
   : > "$work/t.case"; : > "$work/t.iconv"; : > "$work/t.cat"
@@ -129,9 +144,11 @@ echo "(x iconv above 1: faster than iconv on the same bytes; x cat: the share of
 
 # Start-up: a run on one short line, against cat on the same line.
 echo "ab" > short
-printf '\n%-34s %10s %10s %10s\n' "start-up, one line of input" "ms" "cat ms" "x cat time"
+[ -n "${AGAINST:-}" ] && printf '\nstart-up, one line of input\n' ||
+  printf '\n%-34s %10s %10s %10s\n' "start-up, one line of input" "ms" "cat ms" "x cat time"
 startup() {  # startup LABEL COMMAND...
   local label=$1; shift
+  [ -n "${AGAINST:-}" ] && { against "$label" short "$@"; return; }
   : > "$work/s.case"; : > "$work/s.cat"
   for ((r = 0; r < 20; r++)); do
     run_once short "$@" >> "$work/s.case"

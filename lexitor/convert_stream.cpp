@@ -359,7 +359,7 @@ void text_in_place(LexitorContext& ctx, TextReader& in) {
     const CandidateList& list = ctx.exact;
     std::string_view token;
     while (next_input_inline(ctx, in, cursor)) {
-        count_key_piece(ctx, cursor);
+        count_key_bytes(ctx, static_cast<std::size_t>(cursor.end - cursor.pos));
         while (cursor.pos < cursor.end &&
                (next_plain_key(ctx.scan, cursor, token) || next_token(ctx.scan, cursor, Mode::dictionary, token))) {
             if (ctx.scan.long_token) continue;  // longer than any key: it begins none

@@ -53,13 +53,14 @@ struct LexitorContext {
 // Wubi dictionary) would pay for its building; a long one builds it early.
 inline constexpr std::size_t key_bytes_before_prefix_tables = 16384;
 
-// Counts a piece of key input, and builds the prefix tables once the keys
-// read reach key_bytes_before_prefix_tables. Out of the loops' way: a
-// test of one counter a piece until then.
-inline void count_key_piece(LexitorContext& ctx, const LineCursor& cursor) {
+// Counts n bytes of keys that the prefix tables would answer (a piece of
+// key input; a wildcard token), and builds the tables once they reach
+// key_bytes_before_prefix_tables. Out of the loops' way: a test of one
+// counter until then.
+inline void count_key_bytes(LexitorContext& ctx, std::size_t n) {
     if (ctx.key_bytes_searched >= key_bytes_before_prefix_tables) [[likely]]
         return;
-    ctx.key_bytes_searched += static_cast<std::size_t>(cursor.end - cursor.pos);
+    ctx.key_bytes_searched += n;
     if (ctx.key_bytes_searched >= key_bytes_before_prefix_tables) ctx.input.build_prefix_tables();
 }
 

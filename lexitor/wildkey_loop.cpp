@@ -27,6 +27,8 @@ namespace {
 // any other token, and when both levels hold a part of the answer.
 bool put_run_answer(LexitorContext& ctx, std::string_view token) {
     if (token.empty() || token[0] == '\x1B' || token[0] == '\x05') return false;
+    // Preview tokens never ask the prefix tables: they are not counted.
+    count_key_bytes(ctx, token.size() + 1);
     const WildToken t = parse_wild_token(token, ctx.input.wildkey());
     if (t.fixed_after_symbol || t.prefix_length > 8) return false;
     const Dictionary& input = ctx.input;
@@ -58,7 +60,6 @@ void wildkey_loop(LexitorContext& ctx, TextReader& in) {
     LineCursor cursor{nullptr, nullptr, true};
     std::string_view token;
     while (next_input(ctx, in, cursor)) {
-        count_key_piece(ctx, cursor);
         while (cursor.pos < cursor.end &&
                (next_plain_key(ctx.scan, cursor, token) || next_token(ctx.scan, cursor, Mode::dictionary, token))) {
             // A long token matches only when what it does not hold is all
