@@ -4,8 +4,10 @@
 // stores each 0x0A as 0x0D 0x0A. Both sides work in large blocks.
 #pragma once
 
+#include <bit>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -84,10 +86,35 @@ bool next_piece_slow(TextReader& in, LinePiece& piece, std::size_t keep);
 // that lies before the first NUL of the unread bytes. The text loops take
 // lines of a few dozen bytes, and the call and the cases that the general
 // path weighs were a tenth of their time.
+// The first 0x0A of the 16 bytes at p, or null: two words tested at once
+// for the byte, the lowest byte that holds it first (the borrow of the
+// test reaches only the bytes above it). Little-endian machines only.
+inline char* line_end_in_16(char* p) {
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    for (int half = 0; half < 2; ++half) {
+        std::uint64_t w;
+        std::memcpy(&w, p + 8 * half, 8);
+        w ^= ones * '\n';
+        if (const std::uint64_t hit = (w - ones) & ~w & highs; hit != 0)
+            return p + 8 * half + std::countr_zero(hit) / 8;
+    }
+    return nullptr;
+}
+
 [[gnu::always_inline]] inline bool next_piece(TextReader& in, LinePiece& piece, std::size_t keep = 0) {
     if (!in.in_line && !in.discarding && in.pos < in.nul) {
         char* const start = in.buf.data() + in.pos;
-        if (char* const nl = static_cast<char*>(std::memchr(start, '\n', in.nul - in.pos))) {
+        const std::size_t avail = in.nul - in.pos;
+        // A short line (one key) is found without a call.
+        char* nl = nullptr;
+        std::size_t searched = 0;
+        if (std::endian::native == std::endian::little && avail >= 16) {
+            nl = line_end_in_16(start);
+            searched = 16;
+        }
+        if (nl == nullptr) nl = static_cast<char*>(std::memchr(start + searched, '\n', avail - searched));
+        assert(nl == std::memchr(start, '\n', avail));
+        if (nl != nullptr) {
             assert(in.raw || std::memchr(start, '\0', static_cast<std::size_t>(nl - start)) == nullptr);
             piece = {start, nl + 1, true, true};
             in.pos = static_cast<std::size_t>(nl + 1 - in.buf.data());

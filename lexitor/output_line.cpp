@@ -120,9 +120,4 @@ void put_long_echo(OutputLine& line, std::string_view token, char symbol, std::s
     if (count > 1) put_candidates(line, "", candidates + 1, count - 1);
 }
 
-void end_line(OutputLine& line) {
-    LineInPlace::end_pending(*line.out);
-    if (line.len > 0) write_line(line);
-}
-
 }  // namespace glyphora::lexitor

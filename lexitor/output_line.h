@@ -183,7 +183,11 @@ void write_long_echo(TextWriter& out, std::string_view token, char symbol, std::
 void put_long_echo(OutputLine& line, std::string_view token, char symbol, std::size_t extra,
                    const CharIndex* candidates, int count);
 
-// Writes the line if it holds anything.
-void end_line(OutputLine& line);
+// Writes the line if it holds anything. Inline: a stream of one key a line
+// ends a line a key.
+inline void end_line(OutputLine& line) {
+    LineInPlace::end_pending(*line.out);
+    if (line.len > 0) write_line(line);
+}
 
 }  // namespace glyphora::lexitor

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <random>
 #include <unistd.h>
 #include <vector>
 
@@ -247,3 +248,22 @@ TEST(TextStream, CutAtSubstitute) {
 }
 
 }  // namespace
+
+// The short-line search that next_piece tries first, held to memchr on
+// random blocks of 16 bytes, with a 0x0A at every place or none, among the
+// bytes that a borrow through the word could mistake for it (0x0B, 0x8A,
+// 0x09, 0x00, 0xFF).
+TEST(TextStream, ShortLineSearchAgreesWithMemchr) {
+    std::mt19937 rng(5);
+    const char near[] = {'\x0B', '\x8A', '\x09', '\x00', '\xFF', 'a', '\x0A'};
+    int found = 0;
+    for (int round = 0; round < 20000; ++round) {
+        char block[16];
+        for (char& b : block) b = near[rng() % (round % 2 ? 6 : 7)];
+        if (round % 4 == 1) block[rng() % 16] = '\n';
+        char* const want = static_cast<char*>(std::memchr(block, '\n', sizeof block));
+        ASSERT_EQ(glyphora::line_end_in_16(block), want) << round;
+        found += want != nullptr;
+    }
+    EXPECT_GT(found, 5000);
+}
