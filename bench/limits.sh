@@ -6,7 +6,8 @@
 # entries for every pair of bytes; the key streams of throughput.sh (the
 # shipped Wubi table's keys, half of them cut short, 12 a line and one a
 # line; the pinyin table's keys) against a hash of each key to its ready
-# entries.
+# entries; the other text loops of two-byte codes (more sets, entries of
+# many lengths) against a table of lexitor's entry for every pair.
 # Then the other targets of the loops: -ow beside -og, QuWei and HZ beside
 # iconv, and the start-up with a full dictionary beside cat.
 # Usage: bench/limits.sh [MiB] [runs]   (after make; defaults 32 and 11; CPU, default 1)
@@ -42,6 +43,28 @@ done
 pair "real Wubi keys, 12 a line" "-i$work/wubi.dic -og" "$bin/bench/keys_limit $work/wubi.ready" "$work/wubi.stream"
 pair "real Wubi keys, one a line" "-i$work/wubi.dic -og" "$bin/bench/keys_limit $work/wubi.ready" "$work/wubi.one"
 pair "pinyin keys" "-i$work/pinyin.dic -og" "$bin/bench/keys_limit $work/pinyin.ready" "$work/pinyin.stream"
+
+# The other text loops of two-byte codes, against the same loop over a table
+# of lexitor's own entry for every pair (limits/ready_pairs.py): keys of
+# many lengths as entries, of strides 8 (Wubi) and 16 (pinyin), and the Big5,
+# GBK and Big5-HKSCS sets. Big5 text: level-1 characters, lines of 30.
+awk -v bytes=$((mib * 1048576 / 4)) 'BEGIN { srand(9); while (n < bytes) { line = ""
+  for (i = 0; i < 30; i++) { lead = 164 + int(rand() * 35); t = int(rand() * 157); trail = t < 63 ? 64 + t : 161 + t - 63
+    if (lead == 198 && trail > 126) trail = 64; line = line sprintf("%c%c", lead, trail) }
+  print line; n += 61 } }' > "$work/big5"
+"$bin/tabulon/tabulon" -mb -k5 < "$top/data/cangjie-big5.tab" > "$work/cangjie.dic" 2> /dev/null
+iconv -f BIG5 -t UTF-8 "$top/data/cangjie-big5.tab" | iconv -f UTF-8 -t BIG5-HKSCS |
+  "$bin/tabulon/tabulon" -ms -k5 > "$work/cangjies.dic" 2> /dev/null
+"$bin/tabulon/tabulon" -mk < "$top/data/wubi-gb.tab" > "$work/wubik.dic" 2> /dev/null
+by_pairs() {  # by_pairs LABEL ARGS INPUT
+  python3 "$top/bench/limits/ready_pairs.py" "$work/pairs" "$bin/lexitor/lexitor" $2
+  pair "$1" "$2" "$bin/bench/pairs_limit $work/pairs" "$3"
+}
+by_pairs "lexitor -ig -owubi.dic (the Wubi table's keys)" "-ig -o$work/wubi.dic" "$work/corpus"
+by_pairs "lexitor -ig -opinyin.dic (entries of stride 16)" "-ig -o$work/pinyin.dic" "$work/corpus"
+by_pairs "lexitor -ib -ocangjie.dic (Big5)" "-ib -o$work/cangjie.dic" "$work/big5"
+by_pairs "lexitor -ik -owubik.dic (GBK)" "-ik -o$work/wubik.dic" "$work/corpus"
+by_pairs "lexitor -is -ocangjies.dic (Big5-HKSCS)" "-is -o$work/cangjies.dic" "$work/big5"
 
 # The targets measured against another program than a limit: by turns with
 # run_pairs, pinned, as above ("B/A": how many times the time of A B takes).

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The limit for lexitor's text loops on text of two-byte codes in any set
+// (-ig, -ib, -ik, -is with a dictionary or another code as output): the
+// same bytes, as fast as plain C++ makes them. Every pair of bytes has its
+// entry ready in a table of 16-byte records (up to 15 bytes, then the
+// length), made with lexitor by limits/ready_pairs.py, and a tight loop
+// copies the entries of each line, the line written once it holds 67 bytes
+// or more. Input as lexitor reads it: 0x0D bytes are passed over and 0x1A
+// ends the text; a NUL ends its line. Honest only on text whose lines end
+// in LF and hold no lead byte before their LF: checked against lexitor's
+// output with cmp by bench/limits.sh.
+// Usage: pairs_limit ENTRIES < text
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t line_limit = 67;
+
+struct Entry {
+    char bytes[15];
+    std::uint8_t length;
+};
+
+// The output so far, written a large block at a time.
+struct Out {
+    std::vector<char> buf = std::vector<char>(1 << 20);
+    std::size_t len = 0;
+    void flush() {
+        for (std::size_t w = 0; w < len;) {
+            const ssize_t put = ::write(1, buf.data() + w, len - w);
+            if (put <= 0) return;
+            w += static_cast<std::size_t>(put);
+        }
+        len = 0;
+    }
+};
+
+// The entries of one line, a line written at each 67 bytes.
+void line_entries(const Entry* entries, const std::uint8_t* p, const std::uint8_t* end, Out& out) {
+    // Room for the line's entries (at most 15 bytes a pair, 8 a byte), their
+    // line ends, and the 16th byte of the last entry copied.
+    const std::size_t room = static_cast<std::size_t>(end - p) * 9 + 32;
+    if (out.len + room > out.buf.size()) {
+        out.flush();
+        if (room > out.buf.size()) out.buf.resize(room);
+    }
+    char* o = out.buf.data() + out.len;
+    std::size_t on_line = 0;
+    while (p < end) {
+        const std::uint8_t b = *p;
+        if (b < 0x80) {
+            if (b == 0) break;
+            ++p;
+            continue;
+        }
+        if (p + 1 >= end) break;  // pairs with the line end: no character
+        // Without a branch on whether the pair is a character: its 16 bytes
+        // are copied, and the output moves on by its length.
+        const Entry& e = entries[static_cast<std::size_t>(b << 8 | p[1])];
+        p += 2;
+        std::memcpy(o, &e, 16);
+        o += e.length;
+        on_line += e.length;
+        if (on_line >= line_limit) {
+            *o++ = '\r';
+            *o++ = '\n';
+            on_line = 0;
+        }
+    }
+    if (on_line > 0) {
+        *o++ = '\r';
+        *o++ = '\n';
+    }
+    out.len = static_cast<std::size_t>(o - out.buf.data());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    std::vector<Entry> entries(65536);
+    const int fd = ::open(argv[1], O_RDONLY);
+    if (fd < 0) return 2;
+    const ssize_t got = ::read(fd, entries.data(), entries.size() * sizeof(Entry));
+    ::close(fd);
+    if (got != static_cast<ssize_t>(entries.size() * sizeof(Entry))) return 2;
+    Out out;
+    std::vector<char> block(1 << 20);
+    std::vector<char> carried;  // a line begun in the block before
+    for (ssize_t n_read; (n_read = ::read(0, block.data(), block.size())) > 0;) {
+        auto n = static_cast<std::size_t>(n_read);
+        // The text ends at a 0x1A; its 0x0D bytes are passed over.
+        bool ended = false;
+        if (const void* sub = std::memchr(block.data(), 0x1A, n)) {
+            n = static_cast<std::size_t>(static_cast<const char*>(sub) - block.data());
+            ended = true;
+        }
+        if (std::memchr(block.data(), 0x0D, n) != nullptr)
+            n = static_cast<std::size_t>(std::remove(block.data(), block.data() + n, '\x0D') - block.data());
+        const auto* p = reinterpret_cast<const std::uint8_t*>(block.data());
+        const auto* const end = p + n;
+        while (p < end) {
+            const auto* nl = static_cast<const std::uint8_t*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (nl == nullptr) {
+                carried.insert(carried.end(), p, end);
+                break;
+            }
+            if (!carried.empty()) {
+                carried.insert(carried.end(), p, nl);
+                const auto* c = reinterpret_cast<const std::uint8_t*>(carried.data());
+                line_entries(entries.data(), c, c + carried.size(), out);
+                carried.clear();
+            } else {
+                line_entries(entries.data(), p, nl, out);
+            }
+            p = nl + 1;
+        }
+        if (ended) break;
+    }
+    if (!carried.empty()) {
+        const auto* c = reinterpret_cast<const std::uint8_t*>(carried.data());
+        line_entries(entries.data(), c, c + carried.size(), out);
+    }
+    out.flush();
+    return 0;
+}
