@@ -2,6 +2,7 @@
 #include "phrasor/rule_phrases.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -146,6 +147,20 @@ void characters_of_line(const CodeSource& s, std::string_view line, std::vector<
             chars.push_back({byte, i, 1});
             ++i;
         } else if (s.set == nullptr) {
+            // The three-byte form, every Han character of the first plane,
+            // decoded on the spot as next_utf8 decodes it (asserted in debug
+            // builds); the others by next_utf8.
+            if ((byte & 0xF0) == 0xE0 && i + 2 < line.size()) {
+                const auto b1 = static_cast<std::uint8_t>(line[i + 1]);
+                const auto b2 = static_cast<std::uint8_t>(line[i + 2]);
+                const std::uint32_t cp = (byte & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
+                if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 && cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+                    assert(next_utf8(line.substr(i)).code_point == cp && next_utf8(line.substr(i)).length == 3);
+                    chars.push_back({cp, i, 3});
+                    i += 3;
+                    continue;
+                }
+            }
             const Utf8Char c = next_utf8(line.substr(i));
             chars.push_back({c.length == 0 ? 0 : c.code_point, i, c.length == 0 ? 1 : c.length});
             i += c.length == 0 ? 1 : c.length;
@@ -180,22 +195,42 @@ struct RuleRun {
 // a character has none.
 bool codes_of(RuleRun& r, const LineChar* first, const LineChar* last) {
     const std::size_t n = static_cast<std::size_t>(last - first);
-    r.candidates.resize(n);
+    // A word of one character has no neighbours, not even the edges.
+    const auto place = [&](std::size_t i) {
+        const bool lone = n == 1;
+        return CharInPhrase{first[i].cp,
+                            lone    ? 0
+                            : i > 0 ? first[i - 1].cp
+                                    : phrase_edge,
+                            lone        ? 0
+                            : i + 1 < n ? first[i + 1].cp
+                                        : phrase_edge};
+    };
     r.one_each.resize(n);
+    if (r.choice != CodeChoice::all) {
+        // One code a character: the phrase's code is made of them, with no
+        // list of candidates for each.
+        for (std::size_t i = 0; i < n; ++i) {
+            const CharCodes* found = first[i].cp == 0 ? nullptr : r.source.book.find(first[i].cp);
+            if (found == nullptr) return false;
+            r.one_each[i] = chosen_code(r.source.book, *found, place(i), r.choice);
+            if (r.one_each[i].empty()) return false;
+        }
+        r.codes.resize(1);
+        if (n == 1) {
+            r.codes[0].assign(r.one_each[0]);
+        } else {
+            r.codes[0] = phrase_code_of(r.source.rule, r.one_each);
+            if (r.codes[0].empty()) r.codes.clear();
+        }
+        return !r.codes.empty();
+    }
+    r.candidates.resize(n);
     bool one_each = true;
     for (std::size_t i = 0; i < n; ++i) {
         const CharCodes* found = first[i].cp == 0 ? nullptr : r.source.book.find(first[i].cp);
         if (found == nullptr) return false;
-        // A word of one character has no neighbours, not even the edges.
-        const bool lone = n == 1;
-        const CharInPhrase at{first[i].cp,
-                              lone    ? 0
-                              : i > 0 ? first[i - 1].cp
-                                      : phrase_edge,
-                              lone        ? 0
-                              : i + 1 < n ? first[i + 1].cp
-                                          : phrase_edge};
-        chosen_codes(r.source.book, *found, at, r.choice, r.candidates[i]);
+        chosen_codes(r.source.book, *found, place(i), r.choice, r.candidates[i]);
         if (r.candidates[i].empty()) return false;
         one_each = one_each && r.candidates[i].size() == 1;
         r.one_each[i] = r.candidates[i][0];

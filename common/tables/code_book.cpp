@@ -2,6 +2,7 @@
 #include "common/tables/code_book.h"
 
 #include <algorithm>
+#include <cassert>
 #include <tuple>
 #include <unordered_set>
 
@@ -201,14 +202,15 @@ void chosen_codes(const CodeBook& book, const CharCodes& c, CharInPhrase at, Cod
         if (!c.stem.empty() && std::find(out.begin(), out.end(), c.stem) == out.end()) out.push_back(c.stem);
         return;
     }
-    if (choice == CodeChoice::construct && !c.stem.empty()) {
-        out.push_back(c.stem);
-        return;
-    }
-    if (c.count == 0) return;
+    if (const std::string_view code = chosen_code(book, c, at, choice); !code.empty()) out.push_back(code);
+}
+
+std::string_view chosen_code(const CodeBook& book, const CharCodes& c, CharInPhrase at, CodeChoice choice) {
+    assert(choice != CodeChoice::all);
+    if (choice == CodeChoice::construct && !c.stem.empty()) return c.stem;
+    if (c.count == 0) return {};
     if (choice == CodeChoice::longest || !c.paired) {
-        out.push_back(book.code(c, choice == CodeChoice::longest ? c.longest : c.voted));
-        return;
+        return book.code(c, choice == CodeChoice::longest ? c.longest : c.voted);
     }
     // The neighbours' votes, then those of its place at a phrase's edge,
     // then the character's own, then the longest, then the first.
@@ -229,7 +231,7 @@ void chosen_codes(const CodeBook& book, const CharCodes& c, CharInPhrase at, Cod
         const auto r = rank(k);
         if (r > best_rank) best = k, best_rank = r;
     }
-    out.push_back(book.code(c, best));
+    return book.code(c, best);
 }
 
 void phrase_codes(const std::vector<RuleCase>& rule, const std::vector<std::vector<std::string_view>>& candidates,

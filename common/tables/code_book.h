@@ -117,6 +117,10 @@ void learn_codes(CodeBook& book, const std::vector<RuleCase>& rule, const std::v
 void chosen_codes(const CodeBook& book, const CharCodes& c, CharInPhrase at, CodeChoice choice,
                   std::vector<std::string_view>& out);
 
+// The one code construct or longest takes (as chosen_codes gives it), empty
+// when the character has none.
+std::string_view chosen_code(const CodeBook& book, const CharCodes& c, CharInPhrase at, CodeChoice choice);
+
 // The codes of a phrase whose characters have these candidates, by the
 // rule: every combination, each code once, at most most_phrase_codes.
 void phrase_codes(const std::vector<RuleCase>& rule, const std::vector<std::vector<std::string_view>>& candidates,

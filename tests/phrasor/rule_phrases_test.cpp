@@ -89,6 +89,37 @@ TEST_F(RulePhrases, BuiltInRuleAsTheBuiltInPath) {
     }
 }
 
+// The same in UTF-8, with bytes that are no UTF-8 among the characters:
+// overlong and surrogate forms of three bytes, a character cut by the line
+// end, and characters of two and four bytes.
+TEST_F(RulePhrases, BuiltInRuleAsTheBuiltInPathInUtf8) {
+    std::mt19937 rng(4);
+    const std::string odd[] = {"\xE0\x80\x80", "\xED\xA0\x80", "\xE4\xB8", "\xF0\x9F\x98\x80", "\xC3\xA9", "\xEF\xBF"};
+    std::string text;
+    for (int line = 0; line < 400; ++line) {
+        for (int c = 0, n = 2 + rng() % 12; c < n; ++c) {
+            if (rng() % 8 == 0) {
+                text += odd[rng() % 6];
+                continue;
+            }
+            glyphora::CharIndex index = 0;
+            do {
+                index = static_cast<glyphora::CharIndex>(rng() % 6763);
+            } while (glyphora::unicode_of(gb2312_set, index) == 0);
+            glyphora::append_utf8(text, glyphora::unicode_of(gb2312_set, index));
+        }
+        text += rng() % 3 ? "\n" : "\xE4\xB8\n";
+    }
+    for (const char* style : {"-c", "-n"}) {
+        const RunResult built_in = run({style, "-u"}, text);
+        const RunResult by_rule = run({style, "-u", "-p", "longest"}, text);
+        ASSERT_EQ(built_in.code, 0) << built_in.err;
+        EXPECT_EQ(by_rule.code, 0) << by_rule.err;
+        EXPECT_GT(built_in.out.size(), 4000u);
+        EXPECT_TRUE(by_rule.out == built_in.out) << style;
+    }
+}
+
 TEST_F(RulePhrases, OptionsAndWhatTheyWrite) {
     const std::string fcitx = path("t.fcitx"), rime = path("t.dict.yaml");
     const struct {
