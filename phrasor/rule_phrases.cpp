@@ -2,6 +2,7 @@
 #include "phrasor/rule_phrases.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -175,11 +176,58 @@ void characters_of_line(const CodeSource& s, std::string_view line, std::vector<
     }
 }
 
+// The code each character of the Han blocks of the first plane takes
+// whatever its neighbours, where the choice gives one code of up to 7
+// bytes: one load a character instead of the book's three (its place, its
+// codes, the code), which a long word list spends most of its time on.
+// Invariant: a cell of length n > 0 holds chosen_code's code for the
+// character in any place (asserted in debug builds); a cell of length 0
+// sends the character to the book.
+struct QuickCodes {
+    static constexpr std::uint32_t first = 0x3400, last = 0x9FFF;
+    std::vector<std::array<char, 8>> cells;  // the code's bytes, its length in the last
+
+    bool built() const { return !cells.empty(); }
+    // The cell of a character, null outside the blocks, for length 0, and
+    // before the cells are made.
+    const std::array<char, 8>* find(std::uint32_t cp) const {
+        if (cp < first || cp > last || cells.empty()) return nullptr;
+        const std::array<char, 8>& cell = cells[cp - first];
+        return cell[7] != 0 ? &cell : nullptr;
+    }
+};
+
+// Whether the choice takes a character's code without its neighbours.
+bool alone_decides(const CharCodes& c, CodeChoice choice) {
+    if (choice == CodeChoice::longest) return true;
+    return choice == CodeChoice::construct && (!c.stem.empty() || !c.paired);
+}
+
+QuickCodes make_quick_codes(const CodeBook& book, CodeChoice choice) {
+    QuickCodes q;
+    q.cells.assign(QuickCodes::last - QuickCodes::first + 1, {});
+    for (std::uint32_t cp = QuickCodes::first; cp <= QuickCodes::last; ++cp) {
+        const CharCodes* c = book.find(cp);
+        if (c == nullptr || !alone_decides(*c, choice)) continue;
+        const std::string_view code = chosen_code(book, *c, {cp, 0, 0}, choice);
+        if (code.empty() || code.size() > 7) continue;
+        std::array<char, 8>& cell = q.cells[cp - QuickCodes::first];
+        std::copy(code.begin(), code.end(), cell.begin());
+        cell[7] = static_cast<char>(code.size());
+    }
+    return q;
+}
+
+// The words of a word list (or lines of text) taken before the quick codes
+// are made: their making costs about what they save on this many.
+constexpr long lines_before_quick_codes = 4096;
+
 struct RuleRun {
     const PhrasorOptions& options;
     const CodeSource& source;
     TextWriter& out;
     CodeChoice choice;
+    QuickCodes quick{};
     Tally uncoded;      // phrases with a character that has no code
     Tally bad_weights;  // weights of a word list that are no number
     long line = 0;
@@ -211,6 +259,12 @@ bool codes_of(RuleRun& r, const LineChar* first, const LineChar* last) {
         // One code a character: the phrase's code is made of them, with no
         // list of candidates for each.
         for (std::size_t i = 0; i < n; ++i) {
+            if (const std::array<char, 8>* cell = r.quick.find(first[i].cp)) {
+                r.one_each[i] = std::string_view(cell->data(), static_cast<std::uint8_t>((*cell)[7]));
+                assert(r.one_each[i] ==
+                       chosen_code(r.source.book, *r.source.book.find(first[i].cp), place(i), r.choice));
+                continue;
+            }
             const CharCodes* found = first[i].cp == 0 ? nullptr : r.source.book.find(first[i].cp);
             if (found == nullptr) return false;
             r.one_each[i] = chosen_code(r.source.book, *found, place(i), r.choice);
@@ -304,6 +358,8 @@ void write_phrase(RuleRun& r, std::string_view line, const LineChar* first, cons
 
 void take_line(RuleRun& r, std::string_view line, std::vector<LineChar>& chars) {
     ++r.line;
+    if (r.line == lines_before_quick_codes && r.choice != CodeChoice::all) [[unlikely]]
+        r.quick = make_quick_codes(r.source.book, r.choice);
     if (r.options.word_list) {
         const std::size_t tab = line.find('\t');
         // The stream rule has taken out the 0x0D bytes: blanks are all there
@@ -402,7 +458,7 @@ void run_by_rule(const PhrasorOptions& options, const char* const* envp, int in_
         }
         write_text(out, header_lines(options.style, when));
     }
-    RuleRun r{options, source, out, choice_of(options.pick), {}, {}};
+    RuleRun r{options, source, out, choice_of(options.pick), {}, {}, {}};
     TextReader in = make_reader(in_fd);
     LinePiece piece;
     std::string line;
