@@ -61,7 +61,8 @@ protected:
 TEST_F(RulePhrases, BuiltInRuleAsTheBuiltInPath) {
     std::mt19937 rng(3);
     std::string text;
-    for (int line = 0; line < 400; ++line) {
+    // Past the lines after which the codes of single characters are cached.
+    for (int line = 0; line < 5000; ++line) {
         for (int piece = 0, pieces = 1 + rng() % 6; piece < pieces; ++piece) {
             for (int c = 0, n = 1 + rng() % 6; c < n; ++c) {
                 int index = 0;
@@ -96,7 +97,8 @@ TEST_F(RulePhrases, BuiltInRuleAsTheBuiltInPathInUtf8) {
     std::mt19937 rng(4);
     const std::string odd[] = {"\xE0\x80\x80", "\xED\xA0\x80", "\xE4\xB8", "\xF0\x9F\x98\x80", "\xC3\xA9", "\xEF\xBF"};
     std::string text;
-    for (int line = 0; line < 400; ++line) {
+    // Past the lines after which the codes of single characters are cached.
+    for (int line = 0; line < 5000; ++line) {
         for (int c = 0, n = 2 + rng() % 12; c < n; ++c) {
             if (rng() % 8 == 0) {
                 text += odd[rng() % 6];
