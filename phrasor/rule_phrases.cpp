@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "common/char_sets.h"
@@ -236,7 +237,8 @@ struct RuleRun {
     std::vector<std::string_view> one_each{};  // the one candidate of each character, where each has one
     std::vector<std::string> codes{};
     std::string utf8{};
-    std::string listed{};  // a line of the phrase list
+    std::string listed{};  // a line of the phrase list, when it is longer than line_room
+    char line_room[256] = {};
 };
 
 // The codes of a phrase (or a word of one character: its own), false when
@@ -335,11 +337,17 @@ void write_phrase(RuleRun& r, std::string_view line, const LineChar* first, cons
     for (const std::string& code : r.codes) {
         if (!r.options.output_format) {
             // The line whole, so that the stream rule looks at it once.
-            r.listed.assign(code);
-            r.listed += '\t';
-            r.listed.append(bytes);
-            r.listed += '\n';
-            write_text(r.out, r.listed);
+            const std::size_t n = code.size() + bytes.size() + 2;
+            char* line = n <= sizeof r.line_room ? r.line_room : nullptr;
+            if (line == nullptr) {
+                r.listed.resize(n);
+                line = r.listed.data();
+            }
+            std::memcpy(line, code.data(), code.size());
+            line[code.size()] = '\t';
+            std::memcpy(line + code.size() + 1, bytes.data(), bytes.size());
+            line[n - 1] = '\n';
+            write_text(r.out, line, n);
             continue;
         }
         switch (*r.options.output_format) {
