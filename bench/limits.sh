@@ -56,9 +56,9 @@ awk -v bytes=$((mib * 1048576 / 4)) 'BEGIN { srand(9); while (n < bytes) { line 
 iconv -f BIG5 -t UTF-8 "$top/data/cangjie-big5.tab" | iconv -f UTF-8 -t BIG5-HKSCS |
   "$bin/tabulon/tabulon" -ms -k5 > "$work/cangjies.dic" 2> /dev/null
 "$bin/tabulon/tabulon" -mk < "$top/data/wubi-gb.tab" > "$work/wubik.dic" 2> /dev/null
-by_pairs() {  # by_pairs LABEL ARGS INPUT
+by_pairs() {  # by_pairs LABEL ARGS INPUT [hz]
   python3 "$top/bench/limits/ready_pairs.py" "$work/pairs" "$bin/lexitor/lexitor" $2
-  pair "$1" "$2" "$bin/bench/pairs_limit $work/pairs" "$3"
+  pair "$1" "$2" "$bin/bench/pairs_limit $work/pairs ${4:-}" "$3"
 }
 by_pairs "lexitor -ig -owubi.dic (the Wubi table's keys)" "-ig -o$work/wubi.dic" "$work/corpus"
 by_pairs "lexitor -ig -opinyin.dic (entries of stride 16)" "-ig -o$work/pinyin.dic" "$work/corpus"
@@ -78,9 +78,11 @@ beside "-ow against -og on the real Wubi keys" "$bin/lexitor/lexitor -i$work/wub
 beside "-iq -og against iconv" "$bin/lexitor/lexitor -iq -og" "/usr/bin/iconv -f GB2312 -t UTF-8 -c" "$work/quwei"
 beside "-iq -og -h (HZ out) against iconv" "$bin/lexitor/lexitor -iq -og -h" "/usr/bin/iconv -f GB2312 -t UTF-8 -c" \
   "$work/quwei"
-# HZ text in: iconv here reads no HZ, so it takes the same text in GB codes.
+# HZ text in, against its limit, and against iconv, which reads no HZ here
+# and takes the same text in GB codes.
 python3 -c 'import sys; open(sys.argv[2], "wb").write(open(sys.argv[1], "rb").read().decode("gb2312").encode("hz"))' \
   "$work/corpus" "$work/hz"
+by_pairs "lexitor -ig -h -oq (HZ text in)" "-ig -h -oq" "$work/hz" hz
 echo "== -ig -h -oq (HZ text in, $(($(wc -c < "$work/hz") / 1024)) KiB) against iconv on the same text in GB codes"
 taskset -c "${CPU:-1}" "$bin/bench/run_pairs" "$runs" "$bin/lexitor/lexitor -ig -h -oq <$work/hz >/dev/null" \
   "/usr/bin/iconv -f GB2312 -t UTF-8 -c <$work/corpus >/dev/null" 2> /dev/null | tail -n 3

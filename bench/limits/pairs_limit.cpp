@@ -8,8 +8,9 @@
 // or more. Input as lexitor reads it: 0x0D bytes are passed over and 0x1A
 // ends the text; a NUL ends its line. Honest only on text whose lines end
 // in LF and hold no lead byte before their LF: checked against lexitor's
-// output with cmp by bench/limits.sh.
-// Usage: pairs_limit ENTRIES < text
+// output with cmp by bench/limits.sh. With "hz", the text is HZ text: the
+// pairs inside "~{" and "~}" on each line, as lexitor -h reads them.
+// Usage: pairs_limit ENTRIES [hz] < text
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,6 +43,7 @@ struct Out {
 };
 
 // The entries of one line, a line written at each 67 bytes.
+template <bool hz>
 void line_entries(const Entry* entries, const std::uint8_t* p, const std::uint8_t* end, Out& out) {
     // Room for the line's entries (at most 15 bytes a pair, 8 a byte), their
     // line ends, and the 16th byte of the last entry copied.
@@ -52,14 +54,34 @@ void line_entries(const Entry* entries, const std::uint8_t* p, const std::uint8_
     }
     char* o = out.buf.data() + out.len;
     std::size_t on_line = 0;
+    [[maybe_unused]] bool inside = false;  // HZ: within a frame
     while (p < end) {
         const std::uint8_t b = *p;
-        if (b < 0x80) {
+        if constexpr (hz) {
             if (b == 0) break;
-            ++p;
-            continue;
+            if (!inside) {
+                if (b == '~' && p + 1 < end && p[1] == '{') {
+                    inside = true;
+                    p += 2;
+                } else {
+                    ++p;
+                }
+                continue;
+            }
+            if (p + 1 >= end) break;
+            if (b == '~' && p[1] == '}') {
+                inside = false;
+                p += 2;
+                continue;
+            }
+        } else {
+            if (b < 0x80) {
+                if (b == 0) break;
+                ++p;
+                continue;
+            }
+            if (p + 1 >= end) break;  // pairs with the line end: no character
         }
-        if (p + 1 >= end) break;  // pairs with the line end: no character
         // Without a branch on whether the pair is a character: its 16 bytes
         // are copied, and the output moves on by its length.
         const Entry& e = entries[static_cast<std::size_t>(b << 8 | p[1])];
@@ -83,7 +105,9 @@ void line_entries(const Entry* entries, const std::uint8_t* p, const std::uint8_
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
+    if (argc != 2 && argc != 3) return 2;
+    const auto line_entries_of =
+        argc == 3 && std::strcmp(argv[2], "hz") == 0 ? line_entries<true> : line_entries<false>;
     std::vector<Entry> entries(65536);
     const int fd = ::open(argv[1], O_RDONLY);
     if (fd < 0) return 2;
@@ -114,10 +138,10 @@ int main(int argc, char** argv) {
             if (!carried.empty()) {
                 carried.insert(carried.end(), p, nl);
                 const auto* c = reinterpret_cast<const std::uint8_t*>(carried.data());
-                line_entries(entries.data(), c, c + carried.size(), out);
+                line_entries_of(entries.data(), c, c + carried.size(), out);
                 carried.clear();
             } else {
-                line_entries(entries.data(), p, nl, out);
+                line_entries_of(entries.data(), p, nl, out);
             }
             p = nl + 1;
         }
@@ -125,7 +149,7 @@ int main(int argc, char** argv) {
     }
     if (!carried.empty()) {
         const auto* c = reinterpret_cast<const std::uint8_t*>(carried.data());
-        line_entries(entries.data(), c, c + carried.size(), out);
+        line_entries_of(entries.data(), c, c + carried.size(), out);
     }
     out.flush();
     return 0;
