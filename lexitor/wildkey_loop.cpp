@@ -25,11 +25,7 @@ namespace {
 // marker): that run, cut at the cap, is its candidate list as it stands,
 // and goes to put_candidates without a copy into a list first. False for
 // any other token, and when both levels hold a part of the answer.
-bool put_run_answer(LexitorContext& ctx, std::string_view token) {
-    if (token.empty() || token[0] == '\x1B' || token[0] == '\x05') return false;
-    // Preview tokens never ask the prefix tables: they are not counted.
-    count_key_bytes(ctx, token.size() + 1);
-    const WildToken t = parse_wild_token(token, ctx.input.wildkey());
+bool put_run_answer(LexitorContext& ctx, std::string_view token, const WildToken& t) {
     if (t.fixed_after_symbol || t.prefix_length > 8) return false;
     const Dictionary& input = ctx.input;
     IndexRange answer{};
@@ -65,8 +61,20 @@ void wildkey_loop(LexitorContext& ctx, TextReader& in) {
             // A long token matches only when what it does not hold is all
             // symbols, and then as the bytes it holds do.
             if (ctx.scan.long_token && !long_token_matches(ctx)) continue;
-            if (!ctx.scan.long_token && put_run_answer(ctx, token)) continue;
-            wildkey_candidates(ctx, token, ctx.scanned, false);
+            const bool preview = !token.empty() && (token[0] == '\x1B' || token[0] == '\x05');
+            if (!ctx.scan.long_token && !preview && !token.empty()) {
+                // A wildcard token, parsed once: its run as it stands, or
+                // the scan. Only a prefix of 1 to 8 bytes asks the prefix
+                // tables (not one of a preview token, nor an empty one), and
+                // only those are counted for them.
+                const WildToken t = parse_wild_token(token, ctx.input.wildkey());
+                if (t.prefix_length >= 1 && t.prefix_length <= 8) count_key_bytes(ctx, token.size() + 1);
+                if (put_run_answer(ctx, token, t)) continue;
+                ctx.input.prepare_wildkey(t);
+                scan_wildkey(ctx.input, t, ctx.scanned);
+            } else {
+                wildkey_candidates(ctx, token, ctx.scanned, false);
+            }
             if (ctx.scanned.count == 0) continue;
             const CharIndex first = ctx.scanned.entries[0];
             if (first < 0 || first > last) continue;
