@@ -2,7 +2,9 @@
 // A dictionary file together with a key stream. The first byte chooses the
 // output side (GB, the same dictionary, another dictionary, or wildkey mode,
 // with or without -h) and the next three the length of the dictionary part,
-// so that a whole Big5 dictionary of width 8 fits.
+// so that a whole Big5 dictionary of width 8 fits. With bit 0x40 of the
+// first byte, the key stream is given again and again past the 16 KiB after
+// which the key loops look keys up in the prefix tables.
 #include "fuzz/fuzz_support.h"
 #include "lexitor/lexitor.h"
 
@@ -26,6 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const char* const outputs[] = {"-og", "-oin.dic", "-oother.dic", "-ow", "-oq", "-ob"};
     std::vector<std::string> args{"-iin.dic", outputs[data[0] % 6]};
     if (data[0] & 0x80) args.push_back("-h");
-    fuzz::run_on(glyphora::lexitor::run_lexitor, args, {"HZINPUTDIR=" + dir}, data + 4 + dict_len, size - 4 - dict_len);
+    const std::uint8_t* keys = data + 4 + dict_len;
+    const std::size_t keys_len = size - 4 - dict_len;
+    if ((data[0] & 0x40) != 0 && keys_len > 0) {
+        std::string stream;
+        while (stream.size() < 20000) {
+            stream.append(reinterpret_cast<const char*>(keys), keys_len);
+            stream += '\n';
+        }
+        fuzz::run_on(glyphora::lexitor::run_lexitor, args, {"HZINPUTDIR=" + dir},
+                     reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size());
+        return 0;
+    }
+    fuzz::run_on(glyphora::lexitor::run_lexitor, args, {"HZINPUTDIR=" + dir}, keys, keys_len);
     return 0;
 }
