@@ -51,6 +51,8 @@ struct TextReader {
     // Bytes as they stand, without the rule: for the UTF-8 files of other
     // programs, where a 0x0D, a 0x1A or a NUL is a byte like any other.
     bool raw = false;
+    // The last line next_piece found whole was shorter than 16 bytes.
+    bool short_lines = true;
 };
 
 TextReader make_reader(int fd);
@@ -105,16 +107,18 @@ inline char* line_end_in_16(char* p) {
     if (!in.in_line && !in.discarding && in.pos < in.nul) {
         char* const start = in.buf.data() + in.pos;
         const std::size_t avail = in.nul - in.pos;
-        // A short line (one key) is found without a call.
+        // A short line (one key) is found without a call, where the last
+        // line was short too: longer lines go to memchr straight away.
         char* nl = nullptr;
         std::size_t searched = 0;
-        if (std::endian::native == std::endian::little && avail >= 16) {
+        if (std::endian::native == std::endian::little && in.short_lines && avail >= 16) {
             nl = line_end_in_16(start);
             searched = 16;
         }
         if (nl == nullptr) nl = static_cast<char*>(std::memchr(start + searched, '\n', avail - searched));
         assert(nl == std::memchr(start, '\n', avail));
         if (nl != nullptr) {
+            in.short_lines = nl - start < 16;
             assert(in.raw || std::memchr(start, '\0', static_cast<std::size_t>(nl - start)) == nullptr);
             piece = {start, nl + 1, true, true};
             in.pos = static_cast<std::size_t>(nl + 1 - in.buf.data());

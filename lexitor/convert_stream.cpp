@@ -161,8 +161,14 @@ template <Mode in_mode, TextScan text_scan, CharSetId set_id, bool uniform_entri
     };
     // Entries of pairs of bytes (codes or HZ): once the text is long enough
     // to pay for it, the entry of every pair the loop may read, by the
-    // pair's two bytes.
-    constexpr bool pair_table_step = in_mode == Mode::text && text_scan != TextScan::utf8;
+    // pair's two bytes. It pays (bench/limits.sh, throughput.sh) for entries
+    // of 8 bytes, and for those of 16 of many lengths, which have no
+    // two-pair step without it, where the pair's index is worked out; not
+    // where the set looks it up in two small tables (GBK, Big5-HKSCS),
+    // whose entries the table's megabyte would push out of the cache.
+    constexpr bool pair_table_step =
+        in_mode == Mode::text && text_scan != TextScan::utf8 &&
+        (stride == 8 || (!uniform_entries && char_set(set_id).order != SlotOrder::code_space));
     std::vector<PairEntry<stride>> pair_table;
     std::size_t bytes_before_table = pair_table_after<stride>;
     const std::size_t longest = uniform_entries ? uniform : stride - 1;
