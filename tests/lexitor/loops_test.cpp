@@ -227,7 +227,13 @@ TEST_F(Loops, TextPastThePairTable) {
     }
     for (const std::string& dict : d->gb) real += same({"-ig", "-o" + dict}, random_text(rng, "gb", size / 2));
     real += same({"-ib", "-o" + d->big5[rng() % d->big5.size()]}, random_text(rng, "big5", size));
-    EXPECT_GT(real, 8);
+    // The wide sets: GBK (the first two) and Big5-HKSCS, entries of 8 bytes
+    // (keys of 4 and 3) and of 16.
+    for (std::size_t i = 0; i < d->wide.size(); ++i) {
+        const bool gbk = i < 2;
+        real += same({gbk ? "-ik" : "-is", "-o" + d->wide[i]}, random_text(rng, gbk ? "gbk" : "hkscs", size / 2));
+    }
+    EXPECT_GT(real, 12);
 }
 
 // Keys through every output side, and through the wildkey loop.
