@@ -84,10 +84,6 @@ struct LinePiece {
 // and after a read error (in.error tells which) with nothing delivered.
 bool next_piece_slow(TextReader& in, LinePiece& piece, std::size_t keep);
 
-// The common case inline: a whole line, beginning where the last one ended,
-// that lies before the first NUL of the unread bytes. The text loops take
-// lines of a few dozen bytes, and the call and the cases that the general
-// path weighs were a tenth of their time.
 // The first 0x0A of the 16 bytes at p, or null: two words tested at once
 // for the byte, the lowest byte that holds it first (the borrow of the
 // test reaches only the bytes above it). Little-endian machines only.
@@ -103,6 +99,10 @@ inline char* line_end_in_16(char* p) {
     return nullptr;
 }
 
+// The common case inline: a whole line, beginning where the last one ended,
+// that lies before the first NUL of the unread bytes. The text loops take
+// lines of a few dozen bytes, and the call and the cases that the general
+// path weighs were a tenth of their time.
 [[gnu::always_inline]] inline bool next_piece(TextReader& in, LinePiece& piece, std::size_t keep = 0) {
     if (!in.in_line && !in.discarding && in.pos < in.nul) {
         char* const start = in.buf.data() + in.pos;

@@ -188,7 +188,6 @@ struct QuickCodes {
     static constexpr std::uint32_t first = 0x3400, last = 0x9FFF;
     std::vector<std::array<char, 8>> cells;  // the code's bytes, its length in the last
 
-    bool built() const { return !cells.empty(); }
     // The cell of a character, null outside the blocks, for length 0, and
     // before the cells are made.
     const std::array<char, 8>* find(std::uint32_t cp) const {
