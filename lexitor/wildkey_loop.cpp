@@ -5,8 +5,15 @@
 
 namespace glyphora::lexitor {
 
+namespace {
+
+// A token that begins with ESC or Ctrl-E asks the preview records.
+bool is_preview(std::string_view token) { return !token.empty() && (token[0] == '\x1B' || token[0] == '\x05'); }
+
+}  // namespace
+
 void wildkey_candidates(LexitorContext& ctx, std::string_view& token, CandidateList& list, bool walks) {
-    const bool preview = !token.empty() && (token[0] == '\x1B' || token[0] == '\x05');
+    const bool preview = is_preview(token);
     if (preview) token.remove_prefix(1);
     const WildToken t = parse_wild_token(token, ctx.input.wildkey());
     if (preview) {
@@ -61,8 +68,7 @@ void wildkey_loop(LexitorContext& ctx, TextReader& in) {
             // A long token matches only when what it does not hold is all
             // symbols, and then as the bytes it holds do.
             if (ctx.scan.long_token && !long_token_matches(ctx)) continue;
-            const bool preview = !token.empty() && (token[0] == '\x1B' || token[0] == '\x05');
-            if (!ctx.scan.long_token && !preview && !token.empty()) {
+            if (!ctx.scan.long_token && !is_preview(token) && !token.empty()) {
                 // A wildcard token, parsed once: its run as it stands, or
                 // the scan. Only a prefix of 1 to 8 bytes asks the prefix
                 // tables (not one of a preview token, nor an empty one), and

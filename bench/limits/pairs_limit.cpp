@@ -14,10 +14,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+
+#include "bench/limits/text_lines.h"
 
 namespace {
 
@@ -28,23 +28,9 @@ struct Entry {
     std::uint8_t length;
 };
 
-// The output so far, written a large block at a time.
-struct Out {
-    std::vector<char> buf = std::vector<char>(1 << 20);
-    std::size_t len = 0;
-    void flush() {
-        for (std::size_t w = 0; w < len;) {
-            const ssize_t put = ::write(1, buf.data() + w, len - w);
-            if (put <= 0) return;
-            w += static_cast<std::size_t>(put);
-        }
-        len = 0;
-    }
-};
-
 // The entries of one line, a line written at each 67 bytes.
 template <bool hz>
-void line_entries(const Entry* entries, const std::uint8_t* p, const std::uint8_t* end, Out& out) {
+void line_entries(const Entry* entries, const std::uint8_t* p, const std::uint8_t* end, limits::Out& out) {
     // Room for the line's entries (at most 15 bytes a pair, 8 a byte), their
     // line ends, and the 16th byte of the last entry copied.
     const std::size_t room = static_cast<std::size_t>(end - p) * 9 + 32;
@@ -114,43 +100,9 @@ int main(int argc, char** argv) {
     const ssize_t got = ::read(fd, entries.data(), entries.size() * sizeof(Entry));
     ::close(fd);
     if (got != static_cast<ssize_t>(entries.size() * sizeof(Entry))) return 2;
-    Out out;
-    std::vector<char> block(1 << 20);
-    std::vector<char> carried;  // a line begun in the block before
-    for (ssize_t n_read; (n_read = ::read(0, block.data(), block.size())) > 0;) {
-        auto n = static_cast<std::size_t>(n_read);
-        // The text ends at a 0x1A; its 0x0D bytes are passed over.
-        bool ended = false;
-        if (const void* sub = std::memchr(block.data(), 0x1A, n)) {
-            n = static_cast<std::size_t>(static_cast<const char*>(sub) - block.data());
-            ended = true;
-        }
-        if (std::memchr(block.data(), 0x0D, n) != nullptr)
-            n = static_cast<std::size_t>(std::remove(block.data(), block.data() + n, '\x0D') - block.data());
-        const auto* p = reinterpret_cast<const std::uint8_t*>(block.data());
-        const auto* const end = p + n;
-        while (p < end) {
-            const auto* nl = static_cast<const std::uint8_t*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            if (nl == nullptr) {
-                carried.insert(carried.end(), p, end);
-                break;
-            }
-            if (!carried.empty()) {
-                carried.insert(carried.end(), p, nl);
-                const auto* c = reinterpret_cast<const std::uint8_t*>(carried.data());
-                line_entries_of(entries.data(), c, c + carried.size(), out);
-                carried.clear();
-            } else {
-                line_entries_of(entries.data(), p, nl, out);
-            }
-            p = nl + 1;
-        }
-        if (ended) break;
-    }
-    if (!carried.empty()) {
-        const auto* c = reinterpret_cast<const std::uint8_t*>(carried.data());
-        line_entries_of(entries.data(), c, c + carried.size(), out);
-    }
+    limits::Out out;
+    limits::for_each_line(
+        [&](const std::uint8_t* p, const std::uint8_t* end) { line_entries_of(entries.data(), p, end, out); });
     out.flush();
     return 0;
 }

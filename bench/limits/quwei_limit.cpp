@@ -6,13 +6,12 @@
 // 0x0D bytes are passed over and 0x1A ends the text; a NUL ends its line.
 // Honest only on text whose lines end in LF: checked against lexitor's
 // output with cmp by bench/limits.sh.
-#include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+
+#include "bench/limits/text_lines.h"
 
 namespace {
 
@@ -38,22 +37,9 @@ std::array<Entry, 65536> make_entries() {
     return table;
 }
 
-// The output so far, written a large block at a time.
-struct Out {
-    std::vector<char> buf = std::vector<char>(1 << 20);
-    std::size_t len = 0;
-    void flush() {
-        for (std::size_t w = 0; w < len;) {
-            const ssize_t put = ::write(1, buf.data() + w, len - w);
-            if (put <= 0) return;
-            w += static_cast<std::size_t>(put);
-        }
-        len = 0;
-    }
-};
-
 // The entries of one line, ten to an output line.
-void line_entries(const std::array<Entry, 65536>& entries, const std::uint8_t* p, const std::uint8_t* end, Out& out) {
+void line_entries(const std::array<Entry, 65536>& entries, const std::uint8_t* p, const std::uint8_t* end,
+                  limits::Out& out) {
     // Room for the line's entries and their line ends, and the eighth byte
     // of the last entry copied.
     const std::size_t room = static_cast<std::size_t>(end - p) * 4 + 24;
@@ -95,43 +81,8 @@ void line_entries(const std::array<Entry, 65536>& entries, const std::uint8_t* p
 
 int main() {
     static const std::array<Entry, 65536> entries = make_entries();
-    Out out;
-    std::vector<char> block(1 << 20);
-    std::vector<char> carried;  // a line begun in the block before
-    for (ssize_t got; (got = ::read(0, block.data(), block.size())) > 0;) {
-        auto n = static_cast<std::size_t>(got);
-        // The text ends at a 0x1A; its 0x0D bytes are passed over.
-        bool ended = false;
-        if (const void* sub = std::memchr(block.data(), 0x1A, n)) {
-            n = static_cast<std::size_t>(static_cast<const char*>(sub) - block.data());
-            ended = true;
-        }
-        if (std::memchr(block.data(), 0x0D, n) != nullptr)
-            n = static_cast<std::size_t>(std::remove(block.data(), block.data() + n, '\x0D') - block.data());
-        const auto* p = reinterpret_cast<const std::uint8_t*>(block.data());
-        const auto* const end = p + n;
-        while (p < end) {
-            const auto* nl = static_cast<const std::uint8_t*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            if (nl == nullptr) {
-                carried.insert(carried.end(), p, end);
-                break;
-            }
-            if (!carried.empty()) {
-                carried.insert(carried.end(), p, nl);
-                const auto* c = reinterpret_cast<const std::uint8_t*>(carried.data());
-                line_entries(entries, c, c + carried.size(), out);
-                carried.clear();
-            } else {
-                line_entries(entries, p, nl, out);
-            }
-            p = nl + 1;
-        }
-        if (ended) break;
-    }
-    if (!carried.empty()) {
-        const auto* c = reinterpret_cast<const std::uint8_t*>(carried.data());
-        line_entries(entries, c, c + carried.size(), out);
-    }
+    limits::Out out;
+    limits::for_each_line([&](const std::uint8_t* p, const std::uint8_t* end) { line_entries(entries, p, end, out); });
     out.flush();
     return 0;
 }
