@@ -10,12 +10,6 @@ namespace glyphora::lexitor {
 
 namespace {
 
-inline bool is_white(std::uint8_t b) { return b == 0x20 || (b >= 0x09 && b <= 0x0D); }
-
-}  // namespace
-
-namespace {
-
 // Goes on with a key too long to hold from the start of a piece: true once
 // it has ended, with its kept bytes as the token.
 [[gnu::noinline]] bool next_long_key(ScanState& state, LineCursor& cur, std::string_view& token) {

@@ -68,6 +68,9 @@ inline bool none(LineCursor& cur, char* held) {
     return false;
 }
 
+// White space, which ends a key: a space, and 0x09 to 0x0D.
+inline bool is_white(std::uint8_t b) { return b == 0x20 || (b >= 0x09 && b <= 0x0D); }
+
 // next_key's most common case, inline in the key loops: at the cursor, a
 // key of plain bytes (0x21..0x7E but the backslash) that white space ends
 // within the piece, taken as next_key takes it. False, with nothing moved,
@@ -77,7 +80,7 @@ inline bool next_plain_key(ScanState& state, LineCursor& cur, std::string_view& 
     for (char* p = cur.pos; p < cur.end; ++p) {
         const std::uint8_t b = byte_at(p);
         if (b > 0x20 && b < 0x7F && b != '\\') continue;
-        if (p == cur.pos || !(b == 0x20 || (b >= 0x09 && b <= 0x0D))) return false;
+        if (p == cur.pos || !is_white(b)) return false;
         token = std::string_view(cur.pos, static_cast<std::size_t>(p - cur.pos));
         cur.pos = p + 1;
         state.long_token = false;
