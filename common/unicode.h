@@ -6,6 +6,7 @@
 // order, slot by slot.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -137,6 +138,23 @@ struct Utf8Faults {
 // "Warning: 12 characters that GB 2312 cannot encode passed over, the first
 // at line 3", and the same for bytes that are no UTF-8; "" when none.
 std::string utf8_fault_warnings(const Utf8Faults& faults, const CharSet& set);
+
+// The code point of the three-byte UTF-8 character at p (three bytes
+// readable), decoded on the spot as next_utf8 decodes it; 0 when the bytes
+// are no whole character of three bytes (another lead, a byte out of place,
+// an overlong form, a surrogate). The text loops read most characters so:
+// every Han character of the first plane. (Held to next_utf8 in debug
+// builds.)
+inline std::uint32_t utf8_three(const char* p) {
+    const auto b0 = static_cast<std::uint8_t>(p[0]);
+    const auto b1 = static_cast<std::uint8_t>(p[1]);
+    const auto b2 = static_cast<std::uint8_t>(p[2]);
+    if ((b0 & 0xF0) != 0xE0 || (b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80) return 0;
+    const std::uint32_t cp = (b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
+    if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    assert(next_utf8(std::string_view(p, 3)).length == 3 && next_utf8(std::string_view(p, 3)).code_point == cp);
+    return cp;
+}
 
 // The bytes of a UTF-8 character that a lead byte begins: 2 to 4, or 0 for
 // a byte that begins none (a trail byte, 0xC0, 0xC1, 0xF5 and above).

@@ -142,16 +142,9 @@ inline bool next_utf8_char(ScanState& state, LineCursor& cur, const std::uint16_
         while (p < cur.end && byte_at(p) < 0x80) ++p;
         if (p == cur.end) return none(cur, p);
         const std::uint8_t b0 = byte_at(p);
-        std::uint32_t cp;
-        std::size_t n;
-        if ((b0 & 0xF0) == 0xE0 && cur.end - p >= 3 && (byte_at(p + 1) & 0xC0) == 0x80 &&
-            (byte_at(p + 2) & 0xC0) == 0x80) {
-            cp = (b0 & 0x0Fu) << 12 | (byte_at(p + 1) & 0x3Fu) << 6 | (byte_at(p + 2) & 0x3Fu);
-            n = 3;
-            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) n = 0;  // overlong, or a surrogate
-            assert(next_utf8(std::string_view(p, 3)).length == n &&
-                   (n == 0 || next_utf8(std::string_view(p, 3)).code_point == cp));
-        } else {
+        std::uint32_t cp = cur.end - p >= 3 ? utf8_three(p) : 0;
+        std::size_t n = 3;
+        if (cp == 0) {
             // A character cut by the end of a piece that the line goes on
             // after is read again from the next one.
             const std::size_t need = utf8_length(b0);

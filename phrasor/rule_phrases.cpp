@@ -152,16 +152,10 @@ void characters_of_line(const CodeSource& s, std::string_view line, std::vector<
             // The three-byte form, every Han character of the first plane,
             // decoded on the spot as next_utf8 decodes it (asserted in debug
             // builds); the others by next_utf8.
-            if ((byte & 0xF0) == 0xE0 && i + 2 < line.size()) {
-                const auto b1 = static_cast<std::uint8_t>(line[i + 1]);
-                const auto b2 = static_cast<std::uint8_t>(line[i + 2]);
-                const std::uint32_t cp = (byte & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
-                if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 && cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
-                    assert(next_utf8(line.substr(i)).code_point == cp && next_utf8(line.substr(i)).length == 3);
-                    chars.push_back({cp, i, 3});
-                    i += 3;
-                    continue;
-                }
+            if (const std::uint32_t cp = i + 2 < line.size() ? utf8_three(line.data() + i) : 0; cp != 0) {
+                chars.push_back({cp, i, 3});
+                i += 3;
+                continue;
             }
             const Utf8Char c = next_utf8(line.substr(i));
             chars.push_back({c.length == 0 ? 0 : c.code_point, i, c.length == 0 ? 1 : c.length});
