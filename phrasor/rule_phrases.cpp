@@ -230,8 +230,7 @@ struct RuleRun {
     std::vector<std::string_view> one_each{};  // the one candidate of each character, where each has one
     std::vector<std::string> codes{};
     std::string utf8{};
-    std::string listed{};  // a line of the phrase list, when it is longer than line_room
-    char line_room[256] = {};
+    std::string listed{};  // a line of the phrase list
 };
 
 // The codes of a phrase (or a word of one character: its own), false when
@@ -331,11 +330,8 @@ void write_phrase(RuleRun& r, std::string_view line, const LineChar* first, cons
         if (!r.options.output_format) {
             // The line whole, so that the stream rule looks at it once.
             const std::size_t n = code.size() + bytes.size() + 2;
-            char* line = n <= sizeof r.line_room ? r.line_room : nullptr;
-            if (line == nullptr) {
-                r.listed.resize(n);
-                line = r.listed.data();
-            }
+            r.listed.resize(n);
+            char* const line = r.listed.data();
             std::memcpy(line, code.data(), code.size());
             line[code.size()] = '\t';
             std::memcpy(line + code.size() + 1, bytes.data(), bytes.size());
