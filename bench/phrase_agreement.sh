@@ -6,7 +6,9 @@
 # with the table whole (the codes learned from all its phrases), and held
 # out (learned from a random half of its phrases, measured on the other
 # half). Beside each, what phrasor -k counts of the phrases no combination
-# of their characters' codes gives.
+# of their characters' codes gives. With a table of readings (READINGS,
+# by default Rime's pinyin_simp where it is installed), held out again
+# with phrasor -y.
 # Usage: bench/phrase_agreement.sh [pick]   (after make; pick: construct, the
 # default, or longest)
 set -euo pipefail
@@ -27,10 +29,12 @@ for t in wubi-jidian86 wubi-haifeng86; do
     tables+=("ibus:$work/$t.txt")
 done
 [ ${#tables[@]} -gt 0 ] || { echo "no peer table installed"; exit 0; }
-PHRASOR=$bin/phrasor/phrasor WORK=$work PICK=${1:-construct} python3 - "${tables[@]}" << 'PY'
+readings=${READINGS-/usr/share/rime-data/pinyin_simp.dict.yaml}
+[ -f "$readings" ] || readings=
+PHRASOR=$bin/phrasor/phrasor WORK=$work PICK=${1:-construct} READINGS=$readings python3 - "${tables[@]}" << 'PY'
 import collections, os, random, subprocess, sys
 
-phrasor, work, pick = os.environ["PHRASOR"], os.environ["WORK"], os.environ["PICK"]
+phrasor, work, pick, readings = os.environ["PHRASOR"], os.environ["WORK"], os.environ["PICK"], os.environ["READINGS"]
 
 
 def entries(fmt, lines):
@@ -63,9 +67,9 @@ def entries(fmt, lines):
     return out
 
 
-def codes(fmt, table, words):
+def codes(fmt, table, words, more=()):
     """phrasor's code of each word, by the table."""
-    run = subprocess.run([phrasor, "-c", "-f", fmt, "-d", table, "-p", pick, "-l", "-o", "rime"],
+    run = subprocess.run([phrasor, "-c", "-f", fmt, "-d", table, "-p", pick, "-l", "-o", "rime", *more],
                          input="\n".join(words).encode() + b"\n", capture_output=True)
     got = {}
     for line in run.stdout.decode().split("\n"):
@@ -128,5 +132,8 @@ for source in sys.argv[1:]:
     print(f"{name} ({fmt}), pick {pick}")
     print(f"  whole:    {shown(whole)}")
     print(f"  held out: {shown(held_out)}")
+    if readings and pick == "construct":
+        read = agreement([(t, c) for _, t, c in held], codes(fmt, half, [t for _, t, _ in held], ("-y", readings)))
+        print(f"  held out, with the readings of {os.path.basename(readings)}: {shown(read)}")
     print(f"  -k: {not_given}")
 PY

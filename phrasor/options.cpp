@@ -52,7 +52,7 @@ bool parse_options(const std::vector<std::string>& args, PhrasorOptions& options
     if (args.empty() || !parse_style(args, options)) return false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool takes_value = arg == "-r" || arg == "-d" || arg == "-f" || arg == "-p" || arg == "-o";
+        const bool takes_value = arg == "-r" || arg == "-d" || arg == "-f" || arg == "-p" || arg == "-o" || arg == "-y";
         if (takes_value && i + 1 == args.size()) {
             options.usage_fault = bad_argument(arg, "it needs a value after it");
             return false;
@@ -67,6 +67,8 @@ bool parse_options(const std::vector<std::string>& args, PhrasorOptions& options
             options.rule = args[++i];
         } else if (arg == "-d") {
             options.codes_file = args[++i];
+        } else if (arg == "-y") {
+            options.readings = args[++i];
         } else if (arg == "-f" || arg == "-o") {
             const std::optional<PeerTable> format = peer_table_named(args[++i]);
             if (!format) {
@@ -92,6 +94,15 @@ bool parse_options(const std::vector<std::string>& args, PhrasorOptions& options
     }
     if (options.table_format && !options.codes_file) {
         options.usage_fault = bad_argument("-f", "the table is given with -d FILE");
+        return false;
+    }
+    // The readings tell apart the codes a table's phrases show.
+    if (options.readings && !options.table_format) {
+        options.usage_fault = bad_argument("-y", "the readings go with a table given with -f FORMAT -d FILE");
+        return false;
+    }
+    if (options.readings && options.pick != CodePick::construct) {
+        options.usage_fault = bad_argument("-y", "the readings choose among codes only with -p construct");
         return false;
     }
     if (options.check && !options.table_format) {

@@ -33,8 +33,10 @@ struct PhrasorOptions {
     bool word_list = false;                  // -l: a word a line, not running text
     std::optional<PeerTable> output_format;  // -o: phrase lines of this format, no list
     bool check = false;                      // -k: the -f table's phrases held to its rule
+    std::optional<std::string> readings;     // -y: a Rime table of the phrases' readings
     bool by_rule() const {
-        return rule || codes_file || table_format || pick != CodePick::construct || word_list || output_format || check;
+        return rule || codes_file || table_format || pick != CodePick::construct || word_list || output_format ||
+               check || readings;
     }
     // Where the usage is due, the argument at fault and what is wrong with
     // it, a line; and warning lines of the arguments that are not read.
@@ -44,7 +46,7 @@ struct PhrasorOptions {
 
 // The style is the first argument's; after it -u and the options of the
 // phrases by a rule (-r RULE, -d FILE, -f FORMAT, -p WHICH, -l, -o FORMAT,
-// -k); other arguments are not read.
+// -k, -y FILE); other arguments are not read.
 bool parse_options(const std::vector<std::string>& args, PhrasorOptions& options);
 
 const std::string& usage_text();

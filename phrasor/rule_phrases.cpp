@@ -16,6 +16,7 @@
 #include "common/tables/code_book.h"
 #include "common/tables/formats.h"
 #include "common/tables/ibus_database.h"
+#include "common/tables/phrase_readings.h"
 #include "common/tables/rime_table.h"
 #include "common/tables/table_read.h"
 #include "common/tables/tally.h"
@@ -45,6 +46,8 @@ struct CodeSource {
     std::vector<TablePhrase> phrases;
     CodeBook book;
     std::vector<RuleCase> rule;
+    PhraseReadings readings;  // -y
+    bool has_readings = false;
     const CharSet* set = nullptr;  // text in this set; none: UTF-8
     std::string warnings;
 };
@@ -112,6 +115,21 @@ void load_dictionary(const PhrasorOptions& o, const char* const* envp, CodeSourc
     s.book = code_book_of_dictionary(image, set);
 }
 
+// -y: a Rime table of the phrases' readings (pinyin_simp's 长辈 zhang bei).
+void load_readings(const std::string& file, CodeSource& s) {
+    const FoundDictionary found = find_dictionary(file, nullptr);
+    if (found.fd < 0) fail(exit_failure, "Unable to open file : " + file + "\n" + where_not_found(found));
+    FileCloser closer(found.fd);
+    TableRead read;
+    Table table = read_peer_table(PeerFormat::rime, found.fd, file, read);
+    if (read.found) read_rime_imports(table, &file, read);
+    fail_unless_utf8(read, file);
+    if (!read.found) fail(exit_failure, "The table " + file + read.missing);
+    s.warnings += read.warnings;
+    take_readings(s.readings, std::move(table));
+    s.has_readings = true;
+}
+
 void load_source(const PhrasorOptions& o, const char* const* envp, CodeSource& s) {
     if (o.table_format) {
         load_table(o, s);
@@ -128,7 +146,8 @@ void load_source(const PhrasorOptions& o, const char* const* envp, CodeSource& s
         s.rule = *cases;
     }
     if (s.rule.empty()) s.rule = wubi86_rule();
-    if (o.pick == CodePick::construct) learn_codes(s.book, s.rule, s.phrases);
+    if (o.readings) load_readings(*o.readings, s);
+    if (o.pick == CodePick::construct) learn_codes(s.book, s.rule, s.phrases, s.has_readings ? &s.readings : nullptr);
 }
 
 CodeChoice choice_of(CodePick pick) {
@@ -230,13 +249,24 @@ struct RuleRun {
     std::vector<std::string_view> one_each{};  // the one candidate of each character, where each has one
     std::vector<std::string> codes{};
     std::string utf8{};
-    std::string listed{};  // a line of the phrase list
+    std::string listed{};        // a line of the phrase list
+    std::string reading_text{};  // a phrase in UTF-8, as the readings are looked up
 };
+
+// The syllables of the phrase's characters, where the readings give it
+// one; null else, and without readings.
+const std::uint32_t* syllables_of(RuleRun& r, const LineChar* first, const LineChar* last) {
+    if (!r.source.has_readings || last - first < 2) return nullptr;
+    r.reading_text.clear();
+    for (const LineChar* c = first; c < last; ++c) append_utf8(r.reading_text, c->cp);
+    return reading_of(r.source.readings, r.reading_text, static_cast<std::size_t>(last - first));
+}
 
 // The codes of a phrase (or a word of one character: its own), false when
 // a character has none.
 bool codes_of(RuleRun& r, const LineChar* first, const LineChar* last) {
     const std::size_t n = static_cast<std::size_t>(last - first);
+    const std::uint32_t* syllables = syllables_of(r, first, last);
     // A word of one character has no neighbours, not even the edges.
     const auto place = [&](std::size_t i) {
         const bool lone = n == 1;
@@ -246,7 +276,8 @@ bool codes_of(RuleRun& r, const LineChar* first, const LineChar* last) {
                                     : phrase_edge,
                             lone        ? 0
                             : i + 1 < n ? first[i + 1].cp
-                                        : phrase_edge};
+                                        : phrase_edge,
+                            syllables == nullptr ? 0 : syllables[i]};
     };
     r.one_each.resize(n);
     if (r.choice != CodeChoice::all) {

@@ -107,14 +107,17 @@ CodeBook code_book_of_dictionary(const DictionaryImage& image, const CharSet& se
     return book;
 }
 
-void learn_codes(CodeBook& book, const std::vector<RuleCase>& rule, const std::vector<TablePhrase>& phrases) {
+void learn_codes(CodeBook& book, const std::vector<RuleCase>& rule, const std::vector<TablePhrase>& phrases,
+                 const PhraseReadings* readings) {
     // Each letter of a phrase's code, read as the pick at its place gives
     // it: a code of a character agrees where it has each of its picks'
     // letters there. Two passes: the characters' own votes, then for those
     // whose votes differ in a letter the rule takes, their neighbours'.
     std::vector<std::uint32_t> chars;
+    std::string_view text;  // of the phrase at hand
     const auto each_agreeing = [&](const auto& take) {
         for (const TablePhrase& p : phrases) {
+            text = p.text;
             chars.clear();
             for (std::string_view rest = p.text; !rest.empty();) {
                 const Utf8Char c = next_utf8(rest);
@@ -181,6 +184,8 @@ void learn_codes(CodeBook& book, const std::vector<RuleCase>& rule, const std::v
         any_paired = any_paired || c.paired;
     }
     if (any_paired) {
+        std::string_view read_text;  // the phrase whose reading `syllables` is
+        const std::uint32_t* syllables = nullptr;
         each_agreeing([&](const CharCodes& c, int j, int n, std::uint32_t k) {
             if (!c.paired) return;
             const std::uint32_t cp = chars[static_cast<std::size_t>(j)];
@@ -189,6 +194,12 @@ void learn_codes(CodeBook& book, const std::vector<RuleCase>& rule, const std::v
                 const std::uint32_t neighbour = edge ? phrase_edge : chars[static_cast<std::size_t>(j + side)];
                 ++book.pair_votes[pair_key(cp, neighbour, side > 0, k)];
             }
+            if (readings == nullptr) return;
+            if (read_text.data() != text.data()) {
+                read_text = text;
+                syllables = reading_of(*readings, text, static_cast<std::size_t>(n));
+            }
+            if (syllables != nullptr) ++book.reading_votes[reading_key(cp, syllables[j], k)];
         });
     }
     settle_choices(book);
@@ -212,18 +223,24 @@ std::string_view chosen_code(const CodeBook& book, const CharCodes& c, CharInPhr
     if (choice == CodeChoice::longest || !c.paired) {
         return book.code(c, choice == CodeChoice::longest ? c.longest : c.voted);
     }
-    // The neighbours' votes, then those of its place at a phrase's edge,
-    // then the character's own, then the longest, then the first.
+    // The votes of its reading, then the neighbours', then those of its
+    // place at a phrase's edge, then the character's own, then the longest,
+    // then the first.
     const auto votes_beside = [&](std::uint32_t neighbour, bool after, std::size_t k) -> long {
         if (neighbour == 0) return 0;
         const auto found = book.pair_votes.find(pair_key(at.cp, neighbour, after, k));
         return found == book.pair_votes.end() ? 0 : found->second;
     };
+    const auto votes_read = [&](std::size_t k) -> long {
+        if (at.syllable == 0 || book.reading_votes.empty()) return 0;
+        const auto found = book.reading_votes.find(reading_key(at.cp, at.syllable, k));
+        return found == book.reading_votes.end() ? 0 : found->second;
+    };
     const auto rank = [&](std::uint32_t k) {
         long near = 0, edge = 0;
         (at.before == phrase_edge ? edge : near) += votes_beside(at.before, false, k);
         (at.after == phrase_edge ? edge : near) += votes_beside(at.after, true, k);
-        return std::tuple(near, edge, book.votes[c.first + k], book.code(c, k).size());
+        return std::tuple(votes_read(k), near, edge, book.votes[c.first + k], book.code(c, k).size());
     };
     std::uint32_t best = 0;
     auto best_rank = rank(0);

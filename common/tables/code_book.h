@@ -15,6 +15,7 @@
 #include "common/char_sets.h"
 #include "common/dictionary_file.h"
 #include "common/tables/exclude_patterns.h"
+#include "common/tables/phrase_readings.h"
 #include "common/tables/phrase_rule.h"
 #include "common/tables/table.h"
 
@@ -53,6 +54,10 @@ struct CodeBook {
     // the phrases where the two stand so: a character read two ways
     // (erbi's 长 of 部长 and of 长城) takes its code from its neighbours.
     std::unordered_map<std::uint64_t, long> pair_votes;
+    // For such a character read a way (a syllable of the readings), the
+    // votes of each of its codes in the phrases read so: 长 read zhang
+    // takes erbi's z code in 家长 as in 部长.
+    std::unordered_map<std::uint64_t, long> reading_votes;
 
     // The character's codes, null when it has none.
     const CharCodes* find(std::uint32_t cp) const {
@@ -79,14 +84,22 @@ private:
     std::vector<std::pair<std::uint32_t, std::string_view>> added;  // place of the character, code
 };
 
+// The key of the votes of a character's code k where it is read as the
+// syllable.
+inline std::uint64_t reading_key(std::uint32_t cp, std::uint32_t syllable, std::size_t k) {
+    return static_cast<std::uint64_t>(cp) << 43 | static_cast<std::uint64_t>(syllable & 0x1FFFFF) << 22 |
+           static_cast<std::uint64_t>(k & 0x3FFFFF);
+}
+
 // The neighbour of a character at the start or the end of a phrase: beyond
 // every code point.
 inline constexpr std::uint32_t phrase_edge = 0x1FFFFF;
 
 // A character in a phrase: its code point and its neighbours' (phrase_edge
-// at the start and the end; 0: none, as for a word of one character).
+// at the start and the end; 0: none, as for a word of one character), and
+// its syllable where the readings give the phrase one (0: none).
 struct CharInPhrase {
-    std::uint32_t cp = 0, before = 0, after = 0;
+    std::uint32_t cp = 0, before = 0, after = 0, syllable = 0;
 };
 
 // A table's phrase: its text and its code.
@@ -107,13 +120,17 @@ CodeBook code_book_of_table(const Table& table, const std::vector<ExcludePattern
 CodeBook code_book_of_dictionary(const DictionaryImage& image, const CharSet& set);
 
 // Counts, for each character of the phrases with more than one code, the
-// phrases whose code shows each of them, read by the rule.
-void learn_codes(CodeBook& book, const std::vector<RuleCase>& rule, const std::vector<TablePhrase>& phrases);
+// phrases whose code shows each of them, read by the rule; and for those
+// whose neighbours count, the same beside each neighbour and, where the
+// readings give the phrase one, as each syllable.
+void learn_codes(CodeBook& book, const std::vector<RuleCase>& rule, const std::vector<TablePhrase>& phrases,
+                 const PhraseReadings* readings = nullptr);
 
 // The codes of a character the choice takes (one, or all), none when it has
 // no code: for construct, its stem where it has one, else the votes of its
-// neighbours where the phrases give them, else those of its place at an
-// edge of phrases, else its own votes, else the longest code.
+// syllable where the readings give them, else those of its neighbours
+// where the phrases give them, else those of its place at an edge of
+// phrases, else its own votes, else the longest code.
 void chosen_codes(const CodeBook& book, const CharCodes& c, CharInPhrase at, CodeChoice choice,
                   std::vector<std::string_view>& out);
 

@@ -39,6 +39,14 @@ protected:
                    "KeyCode=abcdefghijklmnopqrstuvwxyz\nLength=4\nInvalidChar=z\n[Rule]\ne2=p11+p12+p21+p22\n"
                    "a3=p11+p21+p31+n11\n[Data]\nab 中\nabcd 中\nzq 中\nefgh 国\nijkl 人\nmn 外\nxy 外\n"
                    "abef 中国\nabcd 中人\n");
+        // 长 read chang at the end of its phrases twice, zhang once; the
+        // readings give 家长 zhang, a phrase the table has not.
+        write_file(dir() + "/long.fcitx",
+                   "KeyCode=abcdefghijklmnopqrstuvwxyz\nLength=4\n[Data]\nzq 长\ncq 长\nbu 部\nyy 延\njj 家\n"
+                   "buzq 部长\nyycq 延长\nyycq 延长\n");
+        write_file(dir() + "/readings.dict.yaml",
+                   "---\nname: readings\nversion: \"1\"\n...\n部长\tbu zhang\t5\n延长\tyan chang\t3\n"
+                   "家长\tjia zhang\t2\n");
         write_file(dir() + "/gb.fcitx", "KeyCode=ab\n[Data]\nab \xd6\xd0\nab \xb9\xfa\n");  // 中 and 国 in GB 2312
         write_file(dir() + "/t.dict.yaml",
                    "---\nname: t\nversion: \"1\"\ncolumns: [text, code, weight, stem]\nencoder:\n"
@@ -194,6 +202,37 @@ TEST_F(RulePhrases, OptionsAndWhatTheyWrite) {
          "lhwi\t\xA4\xA4\xB0\xEA\r\n",
          0,
          ""},
+        {"-y: the phrase's reading tells a code of a character read two ways",
+         {"-c", "-f", "fcitx", "-d", path("long.fcitx"), "-y", path("readings.dict.yaml"), "-l", "-o", "fcitx"},
+         "家长\n延长\n",
+         "jjzq 家长\nyycq 延长\n",
+         0,
+         ""},
+        {"without -y: the votes of its place",
+         {"-c", "-f", "fcitx", "-d", path("long.fcitx"), "-l", "-o", "fcitx"},
+         "家长\n",
+         "jjcq 家长\n",
+         0,
+         ""},
+        {"-y needs -f",
+         {"-c", "-y", path("readings.dict.yaml")},
+         "",
+         "",
+         1,
+         "Bad argument '-y': the readings go with a table given with -f FORMAT -d FILE"},
+        {"-y with -p all",
+         {"-c", "-f", "fcitx", "-d", fcitx, "-p", "all", "-y", path("readings.dict.yaml")},
+         "",
+         "",
+         1,
+         "Bad argument '-y': the readings choose among codes only with -p construct"},
+        {"-y of no such table",
+         {"-c", "-f", "fcitx", "-d", fcitx, "-y", "none.dict.yaml"},
+         "",
+         "",
+         1,
+         "Unable to open file : none.dict.yaml"},
+        {"-y of no Rime table", {"-c", "-f", "fcitx", "-d", fcitx, "-y", fcitx}, "", "", 1, "it is no Rime dictionary"},
         {"-f needs -d", {"-c", "-f", "fcitx"}, "", "", 1, "Bad argument '-f': the table is given with -d FILE"},
         {"-k needs -f", {"-c", "-k"}, "", "", 1, "Bad argument '-k'"},
         {"-p of no choice", {"-c", "-p", "best"}, "", "", 1, "Bad argument 'best': -p takes construct, longest or all"},

@@ -76,6 +76,60 @@ TEST(CodeBook, WhichCodeOfACharacter) {
     EXPECT_EQ(f.chosen("长", CodeChoice::construct, cp_of("甲"), phrase_edge), "zq");
 }
 
+// A character read two ways, in a phrase neither its neighbour nor its
+// place tells: the phrase's reading does, where the readings give it.
+TEST(CodeBook, TheReadingTellsWhereTheNeighboursDoNot) {
+    Fixture f;
+    f.add("zq", "长");
+    f.add("cq", "长");
+    f.add("bu", "部");
+    f.add("yy", "延");
+    f.add("cc", "城");
+    f.add("jj", "家");
+    // At the end of a phrase 长 is read chang twice, zhang once.
+    f.add("buzq", "部长");
+    f.add("yycq", "延长");
+    f.add("yycq", "延长");
+    f.add("cqcc", "长城");
+    f.book = code_book_of_table(f.table, {}, f.phrases);
+    Table read;
+    for (const auto& [text, syllables] : std::vector<std::pair<std::string_view, std::string_view>>{
+             {"部长", "bu zhang"},
+             {"延长", " yan  chang "},
+             {"长城", "chang cheng"},
+             {"家长", "jia zhang"},
+             {"长", "zhang"},          // one character: no phrase
+             {"城长", "cheng"},        // a syllable short
+             {"部长", "bu chang"}}) {  // the first reading counts
+        add_entry(read, syllables, text, TableSection::dictionary);
+    }
+    PhraseReadings readings;
+    take_readings(readings, std::move(read));
+    ASSERT_EQ(readings.phrases.size(), 4u);
+    EXPECT_EQ(reading_of(readings, "城长", 2), nullptr);
+    EXPECT_EQ(reading_of(readings, "长", 1), nullptr);
+    const std::uint32_t* jia_zhang = reading_of(readings, "家长", 2);
+    ASSERT_NE(jia_zhang, nullptr);
+    EXPECT_EQ(jia_zhang[1], reading_of(readings, "部长", 2)[1]);
+    EXPECT_NE(jia_zhang[1], reading_of(readings, "延长", 2)[1]);
+
+    const auto chosen = [&](std::uint32_t syllable) {
+        return std::string(chosen_code(f.book, *f.book.find(cp_of("长")),
+                                       {cp_of("长"), cp_of("家"), phrase_edge, syllable}, CodeChoice::construct));
+    };
+    learn_codes(f.book, wubi86_rule(), f.phrases);
+    EXPECT_EQ(chosen(jia_zhang[1]), "cq");  // without the readings learned: the place's votes
+    f.phrases.clear();
+    f.book = code_book_of_table(f.table, {}, f.phrases);
+    learn_codes(f.book, wubi86_rule(), f.phrases, &readings);
+    EXPECT_EQ(chosen(jia_zhang[1]), "zq");
+    EXPECT_EQ(chosen(0), "cq");  // a phrase the readings do not give
+    // The neighbour's votes still tell where no reading's votes do.
+    EXPECT_EQ(std::string(chosen_code(f.book, *f.book.find(cp_of("长")), {cp_of("长"), cp_of("部"), phrase_edge, 0},
+                                      CodeChoice::construct)),
+              "zq");
+}
+
 TEST(CodeBook, EveryCombinationEachCodeOnce) {
     const std::vector<RuleCase> rule = wubi86_rule();
     std::vector<std::string> out;

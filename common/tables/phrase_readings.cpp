@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/tables/phrase_readings.h"
+
+#include "common/tables/text_fields.h"
+#include "common/unicode.h"
+
+namespace glyphora {
+
+void take_readings(PhraseReadings& r, Table table) {
+    r.table = std::move(table);
+    std::vector<std::uint32_t> ids;
+    for (const TableEntry& e : r.table.entries) {
+        const std::string_view text = r.table.text(e);
+        const TextCharacters chars = characters_of(text);
+        if (chars.count < 2 || r.phrases.contains(text)) continue;
+        ids.clear();
+        for (std::string_view rest = trim_blanks(r.table.code(e)); !rest.empty(); rest = trim_blanks(rest)) {
+            std::size_t end = 0;
+            while (end < rest.size() && !is_blank(rest[end])) ++end;
+            const auto [at, added] =
+                r.syllables.emplace(rest.substr(0, end), static_cast<std::uint32_t>(r.syllables.size() + 1));
+            ids.push_back(at->second);
+            rest.remove_prefix(end);
+        }
+        if (ids.size() != chars.count) continue;
+        r.phrases.emplace(text, static_cast<std::uint32_t>(r.ids.size()));
+        r.ids.insert(r.ids.end(), ids.begin(), ids.end());
+    }
+}
+
+const std::uint32_t* reading_of(const PhraseReadings& readings, std::string_view text, std::size_t n) {
+    if (n < 2) return nullptr;
+    const auto found = readings.phrases.find(text);
+    return found == readings.phrases.end() ? nullptr : readings.ids.data() + found->second;
+}
+
+}  // namespace glyphora

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The readings of phrases, as a table of readings gives them (Rime's
+// pinyin tables: a phrase, then its syllables parted by blanks). A code
+// that follows the reading (erbi's first letter, the initial: 长 of 部长
+// zq, of 长城 cq) is told apart by the phrase's reading where neither
+// its neighbours nor its place tell.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "common/tables/table.h"
+
+namespace glyphora {
+
+struct PhraseReadings {
+    Table table;  // the readings' store, which the views below point into
+    // Each syllable met, by its number (1, 2, ...).
+    std::unordered_map<std::string_view, std::uint32_t> syllables;
+    // The first reading the table gives each phrase of two or more
+    // characters, with a syllable for each character: ids[first, first + n).
+    std::unordered_map<std::string_view, std::uint32_t> phrases;
+    std::vector<std::uint32_t> ids;
+};
+
+// Takes in the readings of a table's phrases, where they stay: the views
+// point into the table's store, which is not to move again. An entry whose
+// syllables are not one for each character is passed over.
+void take_readings(PhraseReadings& into, Table table);
+
+// The syllable of each of the phrase's n characters, null where the
+// readings give the phrase none.
+const std::uint32_t* reading_of(const PhraseReadings& readings, std::string_view text, std::size_t n);
+
+}  // namespace glyphora
