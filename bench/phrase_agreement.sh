@@ -9,11 +9,12 @@
 # of their characters' codes gives. With a table of readings (READINGS,
 # by default Rime's pinyin_simp where it is installed), held out again
 # with phrasor -y.
-# Usage: bench/phrase_agreement.sh [pick]   (after make; pick: construct, the
-# default, or longest)
+# Usage: bench/phrase_agreement.sh [pick]   (after make, or with BUILD=DIR;
+# pick: construct, the default, or longest)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-bin="$top/${BUILD:-build}"
+bin=${BUILD:-build}
+case $bin in /*) ;; *) bin=$top/$bin ;; esac
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tables=()

@@ -8,6 +8,7 @@ package_of() {
     */rime-data/cangjie5.*) echo rime-data-cangjie5 ;;
     */rime-data/luna_pinyin.*) echo rime-data-luna-pinyin ;;
     */rime-data/stroke.*) echo rime-data-stroke ;;
+    */rime-data/pinyin_simp.*) echo rime-data-pinyin-simp ;;
     */ibus-table/tables/cangjie5.db) echo ibus-table-cangjie5 ;;
     */ibus-table/tables/wubi-*) echo ibus-table-wubi ;;
     */ibus-table/tables/cantonese.db) echo ibus-table-cantonese ;;
