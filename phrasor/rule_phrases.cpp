@@ -266,9 +266,16 @@ const std::uint32_t* syllables_of(RuleRun& r, const LineChar* first, const LineC
 // a character has none.
 bool codes_of(RuleRun& r, const LineChar* first, const LineChar* last) {
     const std::size_t n = static_cast<std::size_t>(last - first);
-    const std::uint32_t* syllables = syllables_of(r, first, last);
+    // The phrase's reading is looked up when a character first needs its
+    // place: most take their code alone.
+    const std::uint32_t* syllables = nullptr;
+    bool looked_up = false;
     // A word of one character has no neighbours, not even the edges.
     const auto place = [&](std::size_t i) {
+        if (!looked_up) {
+            looked_up = true;
+            syllables = syllables_of(r, first, last);
+        }
         const bool lone = n == 1;
         return CharInPhrase{first[i].cp,
                             lone    ? 0
