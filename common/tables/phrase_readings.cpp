@@ -14,15 +14,24 @@ void take_readings(PhraseReadings& r, Table table) {
         const TextCharacters chars = characters_of(text);
         if (chars.count < 2 || r.phrases.contains(text)) continue;
         ids.clear();
+        bool numbered = true;
         for (std::string_view rest = trim_blanks(r.table.code(e)); !rest.empty(); rest = trim_blanks(rest)) {
             std::size_t end = 0;
             while (end < rest.size() && !is_blank(rest[end])) ++end;
-            const auto [at, added] =
-                r.syllables.emplace(rest.substr(0, end), static_cast<std::uint32_t>(r.syllables.size() + 1));
-            ids.push_back(at->second);
+            const std::string_view syllable = rest.substr(0, end);
             rest.remove_prefix(end);
+            const auto found = r.syllables.find(syllable);
+            if (found != r.syllables.end()) {
+                ids.push_back(found->second);
+            } else if (r.syllables.size() < most_syllables) {
+                const auto id = static_cast<std::uint32_t>(r.syllables.size() + 1);
+                r.syllables.emplace(syllable, id);
+                ids.push_back(id);
+            } else {
+                numbered = false;  // beyond the numbers a vote's key holds
+            }
         }
-        if (ids.size() != chars.count) continue;
+        if (!numbered || ids.size() != chars.count) continue;
         r.phrases.emplace(text, static_cast<std::uint32_t>(r.ids.size()));
         r.ids.insert(r.ids.end(), ids.begin(), ids.end());
     }

@@ -16,6 +16,12 @@
 
 namespace glyphora {
 
+// The most syllables numbered (a key of votes holds 21 bits of the
+// number); the phrases of syllables past them are passed over. Pinyin has
+// some 1,300 with tones.
+inline constexpr std::size_t most_syllables = (1U << 21) - 1;
+
+// Built where it stays (take_readings): the views point into its store.
 struct PhraseReadings {
     Table table;  // the readings' store, which the views below point into
     // Each syllable met, by its number (1, 2, ...).
