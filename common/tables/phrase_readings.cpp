@@ -32,7 +32,8 @@ void take_readings(PhraseReadings& r, Table table) {
             }
         }
         if (!numbered || ids.size() != chars.count) continue;
-        r.phrases.emplace(text, static_cast<std::uint32_t>(r.ids.size()));
+        r.phrases.emplace(text, PhraseReadings::Reading{static_cast<std::uint32_t>(r.ids.size()),
+                                                        static_cast<std::uint32_t>(ids.size())});
         r.ids.insert(r.ids.end(), ids.begin(), ids.end());
     }
 }
@@ -40,7 +41,8 @@ void take_readings(PhraseReadings& r, Table table) {
 const std::uint32_t* reading_of(const PhraseReadings& readings, std::string_view text, std::size_t n) {
     if (n < 2) return nullptr;
     const auto found = readings.phrases.find(text);
-    return found == readings.phrases.end() ? nullptr : readings.ids.data() + found->second;
+    if (found == readings.phrases.end() || found->second.n != n) return nullptr;
+    return readings.ids.data() + found->second.first;
 }
 
 }  // namespace glyphora

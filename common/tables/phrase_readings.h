@@ -27,8 +27,11 @@ struct PhraseReadings {
     // Each syllable met, by its number (1, 2, ...).
     std::unordered_map<std::string_view, std::uint32_t> syllables;
     // The first reading the table gives each phrase of two or more
-    // characters, with a syllable for each character: ids[first, first + n).
-    std::unordered_map<std::string_view, std::uint32_t> phrases;
+    // characters, with a syllable for each of its n: ids[first, first + n).
+    struct Reading {
+        std::uint32_t first = 0, n = 0;
+    };
+    std::unordered_map<std::string_view, Reading> phrases;
     std::vector<std::uint32_t> ids;
 };
 
@@ -38,7 +41,7 @@ struct PhraseReadings {
 void take_readings(PhraseReadings& into, Table table);
 
 // The syllable of each of the phrase's n characters, null where the
-// readings give the phrase none.
+// readings give the phrase none (or none of n syllables).
 const std::uint32_t* reading_of(const PhraseReadings& readings, std::string_view text, std::size_t n);
 
 }  // namespace glyphora

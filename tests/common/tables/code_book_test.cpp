@@ -108,6 +108,7 @@ TEST(CodeBook, TheReadingTellsWhereTheNeighboursDoNot) {
     ASSERT_EQ(readings.phrases.size(), 4u);
     EXPECT_EQ(reading_of(readings, "城长", 2), nullptr);
     EXPECT_EQ(reading_of(readings, "长", 1), nullptr);
+    EXPECT_EQ(reading_of(readings, "部长", 3), nullptr);  // not of as many characters
     const std::uint32_t* jia_zhang = reading_of(readings, "家长", 2);
     ASSERT_NE(jia_zhang, nullptr);
     EXPECT_EQ(jia_zhang[1], reading_of(readings, "部长", 2)[1]);
