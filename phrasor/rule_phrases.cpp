@@ -58,25 +58,36 @@ struct LineChar {
     std::size_t at, size;
 };
 
+// A text table of the format. Its name stands as it is given: the tables
+// a Rime table imports lie beside it. Ends the run when it cannot be
+// opened or read.
+Table read_text_table(PeerFormat format, const std::string& file, TableRead& read) {
+    const FoundDictionary found = find_dictionary(file, nullptr);
+    if (found.fd < 0) fail(exit_failure, "Unable to open file : " + file + "\n" + where_not_found(found));
+    FileCloser closer(found.fd);
+    Table table = read_peer_table(format, found.fd, file, read);
+    if (format == PeerFormat::rime && read.found) read_rime_imports(table, &file, read);
+    return table;
+}
+
+// Ends the run where the table read is none of its format, or not in UTF-8.
+void fail_unless_read(const TableRead& read, const std::string& file) {
+    fail_unless_utf8(read, file);
+    if (!read.found) fail(exit_failure, "The table " + file + read.missing);
+}
+
 void load_table(const PhrasorOptions& o, CodeSource& s) {
     const std::string& file = *o.codes_file;
     TableRead read;
     if (*o.table_format == PeerTable::ibus && is_sqlite_file(file)) {
         s.table = read_ibus_database(file, read);
     } else {
-        // A table's name stands as it is given: the tables a Rime table
-        // imports lie beside it.
-        const FoundDictionary found = find_dictionary(file, nullptr);
-        if (found.fd < 0) fail(exit_failure, "Unable to open file : " + file + "\n" + where_not_found(found));
-        FileCloser closer(found.fd);
         const PeerFormat format = *o.table_format == PeerTable::fcitx  ? PeerFormat::fcitx
                                   : *o.table_format == PeerTable::ibus ? PeerFormat::ibus
                                                                        : PeerFormat::rime;
-        s.table = read_peer_table(format, found.fd, file, read);
-        if (format == PeerFormat::rime && read.found) read_rime_imports(s.table, &file, read);
+        s.table = read_text_table(format, file, read);
     }
-    fail_unless_utf8(read, file);
-    if (!read.found) fail(exit_failure, "The table " + file + read.missing);
+    fail_unless_read(read, file);
     s.warnings += read.warnings;
     std::vector<ExcludePattern> excluded;
     for (const TablePattern& p : s.table.exclude_patterns) {
@@ -117,14 +128,9 @@ void load_dictionary(const PhrasorOptions& o, const char* const* envp, CodeSourc
 
 // -y: a Rime table of the phrases' readings (pinyin_simp's 长辈 zhang bei).
 void load_readings(const std::string& file, CodeSource& s) {
-    const FoundDictionary found = find_dictionary(file, nullptr);
-    if (found.fd < 0) fail(exit_failure, "Unable to open file : " + file + "\n" + where_not_found(found));
-    FileCloser closer(found.fd);
     TableRead read;
-    Table table = read_peer_table(PeerFormat::rime, found.fd, file, read);
-    if (read.found) read_rime_imports(table, &file, read);
-    fail_unless_utf8(read, file);
-    if (!read.found) fail(exit_failure, "The table " + file + read.missing);
+    Table table = read_text_table(PeerFormat::rime, file, read);
+    fail_unless_read(read, file);
     s.warnings += read.warnings;
     take_readings(s.readings, std::move(table));
     s.has_readings = true;
