@@ -46,8 +46,7 @@ struct CodeSource {
     std::vector<TablePhrase> phrases;
     CodeBook book;
     std::vector<RuleCase> rule;
-    PhraseReadings readings;  // -y
-    bool has_readings = false;
+    PhraseReadings readings;       // -y, where it is given
     const CharSet* set = nullptr;  // text in this set; none: UTF-8
     std::string warnings;
 };
@@ -133,7 +132,6 @@ void load_readings(const std::string& file, CodeSource& s) {
     fail_unless_read(read, file);
     s.warnings += read.warnings;
     take_readings(s.readings, std::move(table));
-    s.has_readings = true;
 }
 
 void load_source(const PhrasorOptions& o, const char* const* envp, CodeSource& s) {
@@ -153,7 +151,7 @@ void load_source(const PhrasorOptions& o, const char* const* envp, CodeSource& s
     }
     if (s.rule.empty()) s.rule = wubi86_rule();
     if (o.readings) load_readings(*o.readings, s);
-    if (o.pick == CodePick::construct) learn_codes(s.book, s.rule, s.phrases, s.has_readings ? &s.readings : nullptr);
+    if (o.pick == CodePick::construct) learn_codes(s.book, s.rule, s.phrases, o.readings ? &s.readings : nullptr);
 }
 
 CodeChoice choice_of(CodePick pick) {
@@ -262,7 +260,7 @@ struct RuleRun {
 // The syllables of the phrase's characters, where the readings give it
 // one; null else, and without readings.
 const std::uint32_t* syllables_of(RuleRun& r, const LineChar* first, const LineChar* last) {
-    if (!r.source.has_readings || last - first < 2) return nullptr;
+    if (!r.options.readings || last - first < 2) return nullptr;
     r.reading_text.clear();
     for (const LineChar* c = first; c < last; ++c) append_utf8(r.reading_text, c->cp);
     return reading_of(r.source.readings, r.reading_text, static_cast<std::size_t>(last - first));
